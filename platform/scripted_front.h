@@ -1,0 +1,51 @@
+// The scripted front, for tests: keys from a script, a virtual clock, every
+// cell, the cursor and the logs of the PC model open to inspection. A run
+// ends when the program exits or asks for a key after its script is used up.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc_model.h"
+
+// A fresh PC of the given adapter and rows, an empty script, the clock at 0,
+// no command-line parameters.
+void ScriptReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode = 0xFF);
+
+// Command-line parameters (without the program's name).
+void ScriptSetParams(int count, const char* const* params);
+
+// Keys arrive one at a time: each becomes available once the program has
+// waited for a key (found none waiting) after the one before was read.
+void ScriptKey(uint8_t code);
+void ScriptExtendedKey(uint8_t scanCode);
+void ScriptText(const char* keys);  // one ScriptKey per character
+// Keys typed ahead: released together, as one burst.
+void ScriptBeginTypeAhead();
+void ScriptEndTypeAhead();
+
+enum class ScriptEnd : uint8_t { Exited, KeysUsedUp };
+struct ScriptOutcome {
+    ScriptEnd End;
+    uint8_t ExitCode;  // when Exited
+};
+// Runs `entry` (the program's RunProgram by default) until it exits or runs
+// out of keys.
+ScriptOutcome ScriptRun(void (*entry)() = nullptr);
+
+// Asks for Ctrl-Break before the next key read or console text output.
+void ScriptRequestBreak();
+
+// Virtual milliseconds: delays and waits advance it, nothing else does.
+uint32_t ScriptClock();
+// How many bells, and all console text written (not the direct stores).
+uint32_t ScriptBellCount();
+const char* ScriptConsoleText();
+uint32_t ScriptConsoleTextLength();
+// Keys left unread in the script.
+uint32_t ScriptKeysLeft();
+
+// Screen access, 1-based.
+uint8_t ScreenChar(uint8_t column, uint8_t row);
+uint8_t ScreenAttr(uint8_t column, uint8_t row);
+// `length` characters of a row from `column`, into `out` (NUL-terminated).
+void ScreenText(uint8_t column, uint8_t row, uint8_t length, char* out);
