@@ -1,0 +1,24 @@
+// Key reading with the DOS idle call, and the status row as message row:
+// two-second messages and yes/no questions.
+#pragma once
+
+#include <cstdint>
+
+#include "console/short_string.h"
+#include "viewer/document_block.h"
+
+// True when the last ReadKeyCode read an extended key (its code is then the
+// scan code).
+extern bool ExtendedKey;
+
+// Waits for a key, idling through DOS, and returns its code.
+uint8_t ReadKeyCode();
+
+// The text and a space on the status row in F0h for 2000 ms, then the status
+// row redrawn.
+void ShowMessage(const char* text);
+void ShowMessage(const ShortString& text);
+
+// The question and " ? (Y/N) " on the status row in 1Eh; only Y or N answers
+// (kept in LastKey); the status row is redrawn before it returns.
+bool AskYesNo(ViewState& view, const char* question);

@@ -1,0 +1,21 @@
+// Counted strings: a length byte and at most 255 single-byte characters, the
+// form of every text the reader shows, edits or searches for.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t ShortStringCapacity = 255;
+
+struct ShortString {
+    uint8_t Length;
+    char Chars[ShortStringCapacity];
+};
+
+// The characters of a NUL-terminated text, cut at 255.
+ShortString MakeShortString(const char* text);
+// Appends as much as fits in 255 characters.
+void AppendChars(ShortString& target, const char* chars, uint16_t count);
+void AppendText(ShortString& target, const char* text);
+void AppendString(ShortString& target, const ShortString& tail);
+void AppendChar(ShortString& target, char c);
+bool SameText(const ShortString& text, const char* expected);

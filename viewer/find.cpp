@@ -1,0 +1,7 @@
+// Find and repeat-find.
+#include "viewer/find.h"
+
+ShortString FindText;
+ShortString FindUpper;
+
+void FindCommand(ViewState& view) { (void)view; }

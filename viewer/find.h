@@ -1,0 +1,15 @@
+// Find (key F) and repeat-find (key R): the prompt, the scan, the placing of
+// the page and the highlight of the match.
+#pragma once
+
+#include <cstdint>
+
+#include "console/short_string.h"
+#include "viewer/document_block.h"
+
+// The find text as last accepted (at most 28 characters), and its upper-case copy.
+extern ShortString FindText;
+extern ShortString FindUpper;
+
+// Key F or R, told apart by LastKey.
+void FindCommand(ViewState& view);

@@ -1,0 +1,4 @@
+// The help screen.
+#include "viewer/help_screen.h"
+
+void ShowHelp(ViewState& view) { (void)view; }

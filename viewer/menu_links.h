@@ -1,0 +1,18 @@
+// Menu links: a link marker's line number followed by a jump, the digit keys
+// for the menu entries on the page, and Alt-0..Alt-9.
+#pragma once
+
+#include <cstdint>
+
+#include "viewer/document_block.h"
+
+// Jumps to the line named by the marker whose character 15 is at `markerPos`,
+// or reports "Invalid line number".
+void JumpToLink(ViewState& view, uint16_t markerPos);
+
+// The digit in LastKey: follows the first menu entry with that digit on the
+// page or on the line below it.
+void FollowMenuDigit(ViewState& view);
+
+// Alt-k: k = 1..9 follow link k of the link table; k = 0 shows the main menu.
+void FollowMenuPick(ViewState& view, uint8_t k);

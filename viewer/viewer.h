@@ -1,0 +1,13 @@
+// The viewer: start-up, the key loop with its dispatch tables and navigation
+// commands, and the shut-down.
+#pragma once
+
+#include "viewer/document_block.h"
+
+// Owns the ViewState for the whole run; returns only when the key loop ends
+// by itself.
+void RunViewer();
+
+// The Esc command: blinking on, the screen cleared in the attribute found at
+// start, the cursor home and visible, exit code 0.
+[[noreturn]] void ShutDown(ViewState& view);
