@@ -5,3 +5,11 @@
 // Records the command line that ParamCount and ParamStr report; argv[0] is the
 // program's name.
 void SetCommandLine(int argc, const char* const* argv);
+
+#include <cstdint>
+
+// Counts output the program sends outside the screen (printer and file
+// bytes). A front that backs off while the program polls for keys with
+// nothing else happening reads it to tell a busy job from an idle wait.
+void NoteOutputActivity();
+uint32_t OutputActivityCount();
