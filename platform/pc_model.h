@@ -12,10 +12,13 @@ enum class AdapterKind : uint8_t { Monochrome, Cga, Ega, Vga };
 constexpr uint16_t MonochromeSegment = 0xB000;
 constexpr uint16_t ColourSegment = 0xB800;
 constexpr uint32_t VideoRamBytes = 32768;
+// As many 80-column rows as one video RAM holds.
+constexpr uint8_t MaxScreenRows = VideoRamBytes / 160;
 
-// Starts a fresh PC: every cell a space in 07h, cursor at the top left with
-// the adapter's normal shape, blinking on. Video mode 7 for a monochrome
-// adapter and 3 otherwise, unless `videoMode` names another (0xFF: default).
+// Starts a fresh PC (rows kept within 1..MaxScreenRows): every cell a space
+// in 07h, cursor at the top left with the adapter's normal shape, blinking on.
+// Video mode 7 for a monochrome adapter and 3 otherwise, unless `videoMode`
+// names another (0xFF: default).
 void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode = 0xFF);
 
 AdapterKind PcModelAdapter();
@@ -41,10 +44,15 @@ void PcModelSetCursor0(uint8_t column0, uint8_t row0);
 uint8_t PcModelCursorStart();
 uint8_t PcModelCursorEnd();
 bool PcModelCursorVisible();
+// Scan lines of a character cell on this adapter at this row count.
+uint8_t PcModelCharacterHeight();
 
 // True while attribute bit 7 means blink; false once switched to intensity
 // (int 10h AX=1003h BL=0, or port 3D8h without bit 5 on a CGA).
 bool PcModelBlinkEnabled();
+
+// The processor's interrupt flag as DisableInterrupts/EnableInterrupts left it.
+bool PcModelInterruptsEnabled();
 
 // Counts every change of what the screen shows (cells, cursor, shape, blink):
 // a front repaints only when it moved.

@@ -1,0 +1,434 @@
+// The PC model: two 32 KB video RAMs (B000h and B800h), the BIOS video mode,
+// the adapter kind and what its video BIOS answers, the ports 3DAh and 3D8h,
+// the interrupt flag, the BIOS cursor of page 0 and its shape, the blink
+// switch, an event log for tests and a generation counter for the fronts.
+#include "platform/pc_model.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr uint16_t WrapMask = VideoRamBytes - 1;
+constexpr uint16_t BytesPerRow = 160;
+constexpr uint16_t BlankCell = 0x0720;
+
+struct PcState {
+    AdapterKind Adapter = AdapterKind::Vga;
+    uint8_t Rows = 25;
+    uint8_t VideoMode = 3;
+    uint8_t MonochromeRam[VideoRamBytes];
+    uint8_t ColourRam[VideoRamBytes];
+    uint8_t CursorColumn0 = 0;
+    uint8_t CursorRow0 = 0;
+    uint8_t CursorStart = 6;
+    uint8_t CursorEnd = 7;
+    bool BlinkEnabled = true;
+    bool InterruptsEnabled = true;
+    uint32_t Generation = 0;
+    uint32_t StrayStores = 0;
+    uint32_t StatusReads = 0;
+    bool Logging = false;
+    std::vector<PcEvent> Events;
+    std::map<uint16_t, std::deque<uint8_t>> QueuedPortValues;
+    std::map<uint16_t, uint8_t> LastPortOut;
+};
+
+PcState pc;
+
+uint8_t* RamOf(uint16_t segment) {
+    if (segment == MonochromeSegment)
+        return pc.MonochromeRam;
+    if (segment == ColourSegment)
+        return pc.ColourRam;
+    return nullptr;
+}
+
+uint8_t* DisplayedRam() {
+    return RamOf(PcModelDisplaySegment());
+}
+
+uint16_t ScreenBytes() {
+    return static_cast<uint16_t>(pc.Rows * BytesPerRow);
+}
+
+void FillRam(uint8_t* ram) {
+    for (uint32_t i = 0; i < VideoRamBytes; i += 2) {
+        ram[i] = LowByte(BlankCell);
+        ram[i + 1] = HighByte(BlankCell);
+    }
+}
+
+void NoteScreenChange() {
+    ++pc.Generation;
+}
+
+void Log(const PcEvent& event) {
+    if (pc.Logging)
+        pc.Events.push_back(event);
+}
+
+PcEvent EventOf(PcEventKind kind) {
+    PcEvent event{};
+    event.Kind = kind;
+    return event;
+}
+
+// Stores a cell into a RAM; true when a byte changed. Both bytes wrap on
+// their own, so a cell at offset 7FFFh splits over the end and the start.
+bool StoreCell(uint8_t* ram, uint16_t offset, uint16_t cell) {
+    uint8_t* low = &ram[offset & WrapMask];
+    uint8_t* high = &ram[(offset + 1) & WrapMask];
+    bool changed = *low != LowByte(cell) || *high != HighByte(cell);
+    *low = LowByte(cell);
+    *high = HighByte(cell);
+    return changed;
+}
+
+uint8_t NormalCursorStartOf(AdapterKind adapter) {
+    return adapter == AdapterKind::Monochrome ? 11 : 6;
+}
+uint8_t NormalCursorEndOf(AdapterKind adapter) {
+    return adapter == AdapterKind::Monochrome ? 12 : 7;
+}
+
+bool IsEgaClass() {
+    return pc.Adapter == AdapterKind::Ega || pc.Adapter == AdapterKind::Vga;
+}
+
+// The modes each adapter's BIOS accepts from AH=00h; graphics modes are
+// remembered (the reader only needs to see them) but not drawn.
+bool AdapterHasMode(uint8_t mode) {
+    switch (pc.Adapter) {
+        case AdapterKind::Monochrome:
+            return mode == 7;
+        case AdapterKind::Cga:
+            return mode <= 6;
+        case AdapterKind::Ega:
+            return mode <= 6 || (mode >= 0x0D && mode <= 0x10);
+        case AdapterKind::Vga:
+            return mode <= 6 || (mode >= 0x0D && mode <= 0x13);
+    }
+    return false;
+}
+
+void SetMode(uint8_t mode, bool clear) {
+    pc.VideoMode = mode;
+    pc.Rows = 25;
+    if (clear)
+        FillRam(DisplayedRam());
+    pc.CursorColumn0 = 0;
+    pc.CursorRow0 = 0;
+    pc.CursorStart = NormalCursorStartOf(pc.Adapter);
+    pc.CursorEnd = NormalCursorEndOf(pc.Adapter);
+    pc.BlinkEnabled = true;
+    NoteScreenChange();
+}
+
+void SetCursorPosition(uint8_t column0, uint8_t row0) {
+    if (column0 == pc.CursorColumn0 && row0 == pc.CursorRow0)
+        return;
+    pc.CursorColumn0 = column0;
+    pc.CursorRow0 = row0;
+    NoteScreenChange();
+}
+
+void SetBlink(bool enabled) {
+    if (pc.BlinkEnabled == enabled)
+        return;
+    pc.BlinkEnabled = enabled;
+    NoteScreenChange();
+}
+
+// The display status register: a few reads of display, a few of horizontal
+// retrace, and after some lines a stretch of vertical retrace (bits 3 and 0).
+uint8_t NextStatusValue() {
+    uint32_t phase = pc.StatusReads++ % 60;
+    if (phase >= 54)
+        return 0x09;
+    return static_cast<uint8_t>((phase / 3) & 1);
+}
+
+void AnswerVideoBios(Registers& regs) {
+    uint8_t ah = HighByte(regs.AX);
+    uint8_t al = LowByte(regs.AX);
+    uint8_t bl = LowByte(regs.BX);
+    switch (ah) {
+        case 0x00: {
+            uint8_t mode = al & 0x7F;
+            if (!AdapterHasMode(mode))
+                return;
+            // EGA-class BIOSes keep the screen when bit 7 of the mode is set.
+            SetMode(mode, !(IsEgaClass() && (al & 0x80)));
+            return;
+        }
+        case 0x01:
+            if (pc.CursorStart != HighByte(regs.CX) || pc.CursorEnd != LowByte(regs.CX)) {
+                pc.CursorStart = HighByte(regs.CX);
+                pc.CursorEnd = LowByte(regs.CX);
+                NoteScreenChange();
+            }
+            return;
+        case 0x02:
+            if (HighByte(regs.BX) == 0)
+                SetCursorPosition(LowByte(regs.DX), HighByte(regs.DX));
+            return;
+        case 0x03:
+            if (HighByte(regs.BX) != 0)
+                return;
+            regs.DX = MakeWord(pc.CursorRow0, pc.CursorColumn0);
+            regs.CX = MakeWord(pc.CursorStart, pc.CursorEnd);
+            return;
+        case 0x0F:
+            regs.AX = MakeWord(80, pc.VideoMode);
+            regs.BX = MakeWord(0, bl);
+            return;
+        case 0x10:
+            if (IsEgaClass() && al == 0x03 && bl <= 1)
+                SetBlink(bl == 1);
+            return;
+        case 0x12:
+            if (bl == 0x10 && IsEgaClass()) {
+                // Colour display (BH 0) unless the mono mode is on; 256 KB (BL 3);
+                // no feature bits (CH 0); switches of an enhanced colour display.
+                regs.BX = MakeWord(pc.VideoMode == 7 ? 1 : 0, 3);
+                regs.CX = MakeWord(0x00, 0x09);
+            } else if (bl == 0x32 && pc.Adapter == AdapterKind::Vga && al <= 1) {
+                regs.AX = MakeWord(ah, 0x12);
+            }
+            return;
+        case 0x1C:
+            if (pc.Adapter != AdapterKind::Vga || al > 2)
+                return;
+            regs.AX = MakeWord(ah, 0x1C);
+            if (al == 0)
+                regs.BX = 0x000D;  // 64-byte blocks for the states in CX
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
+    pc.Adapter = adapter;
+    pc.Rows = rows < 1 ? 1 : rows > MaxScreenRows ? MaxScreenRows : rows;
+    if (videoMode != 0xFF) {
+        pc.VideoMode = videoMode;
+    } else {
+        pc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
+    }
+    FillRam(pc.MonochromeRam);
+    FillRam(pc.ColourRam);
+    pc.CursorColumn0 = 0;
+    pc.CursorRow0 = 0;
+    pc.CursorStart = NormalCursorStartOf(adapter);
+    pc.CursorEnd = NormalCursorEndOf(adapter);
+    pc.BlinkEnabled = true;
+    pc.InterruptsEnabled = true;
+    pc.StrayStores = 0;
+    pc.StatusReads = 0;
+    pc.Logging = false;
+    pc.Events.clear();
+    pc.QueuedPortValues.clear();
+    pc.LastPortOut.clear();
+    // The counter only moves on, so a front never mistakes a new PC for the
+    // screen it already shows.
+    NoteScreenChange();
+}
+
+AdapterKind PcModelAdapter() {
+    return pc.Adapter;
+}
+uint8_t PcModelRows() {
+    return pc.Rows;
+}
+uint8_t PcModelVideoMode() {
+    return pc.VideoMode;
+}
+
+void PcModelSetVideoMode(uint8_t mode) {
+    if (AdapterHasMode(mode))
+        SetMode(mode, true);
+}
+
+uint16_t PcModelDisplaySegment() {
+    return pc.VideoMode == 7 ? MonochromeSegment : ColourSegment;
+}
+
+uint16_t PcModelCell(uint8_t column, uint8_t row) {
+    const uint8_t* ram = DisplayedRam();
+    uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
+    return MakeWord(ram[(offset + 1) & WrapMask], ram[offset & WrapMask]);
+}
+
+void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
+    uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
+    if (StoreCell(DisplayedRam(), offset, cell))
+        NoteScreenChange();
+}
+
+const uint8_t* PcModelVideoRam(uint16_t segment) {
+    const uint8_t* ram = RamOf(segment);
+    return ram != nullptr ? ram : DisplayedRam();
+}
+
+uint8_t PcModelCursorColumn0() {
+    return pc.CursorColumn0;
+}
+uint8_t PcModelCursorRow0() {
+    return pc.CursorRow0;
+}
+void PcModelSetCursor0(uint8_t column0, uint8_t row0) {
+    SetCursorPosition(column0, row0);
+}
+
+uint8_t PcModelCursorStart() {
+    return pc.CursorStart;
+}
+uint8_t PcModelCursorEnd() {
+    return pc.CursorEnd;
+}
+
+uint8_t PcModelCharacterHeight() {
+    switch (pc.Adapter) {
+        case AdapterKind::Monochrome:
+            return 14;
+        case AdapterKind::Cga:
+            return 8;
+        case AdapterKind::Ega:
+            return pc.Rows <= 25 ? 14 : 8;
+        case AdapterKind::Vga:
+            return pc.Rows <= 25 ? 16 : pc.Rows <= 28 ? 14 : 8;
+    }
+    return 8;
+}
+
+bool PcModelCursorVisible() {
+    if (pc.CursorStart & 0x20)
+        return false;
+    if (pc.CursorStart > pc.CursorEnd)
+        return false;
+    return pc.CursorStart < PcModelCharacterHeight();
+}
+
+bool PcModelBlinkEnabled() {
+    return pc.BlinkEnabled;
+}
+bool PcModelInterruptsEnabled() {
+    return pc.InterruptsEnabled;
+}
+
+uint32_t PcModelScreenGeneration() {
+    return pc.Generation;
+}
+
+void PcModelSetLogging(bool on) {
+    pc.Logging = on;
+}
+uint32_t PcModelEventCount() {
+    return static_cast<uint32_t>(pc.Events.size());
+}
+const PcEvent& PcModelEvent(uint32_t index) {
+    return pc.Events.at(index);
+}
+void PcModelClearEvents() {
+    pc.Events.clear();
+}
+
+void PcModelQueuePortValues(uint16_t port, const uint8_t* values, uint32_t count) {
+    std::deque<uint8_t>& queue = pc.QueuedPortValues[port];
+    for (uint32_t i = 0; i < count; ++i)
+        queue.push_back(values[i]);
+}
+
+uint8_t PcModelLastPortOut(uint16_t port) {
+    auto found = pc.LastPortOut.find(port);
+    return found == pc.LastPortOut.end() ? 0 : found->second;
+}
+
+uint32_t PcModelStrayStores() {
+    return pc.StrayStores;
+}
+
+// --- What the reader's code reaches directly: video memory, ports, the
+// interrupt flag and the video BIOS.
+
+void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
+    PcEvent event = EventOf(PcEventKind::VideoStore);
+    event.Segment = segment;
+    event.Offset = offset;
+    event.Value = cell;
+    Log(event);
+
+    bool displayed = segment == PcModelDisplaySegment();
+    // An offset whose cell does not fit on the screen is stray even when the
+    // wrap brings it back onto the screen.
+    if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes())
+        ++pc.StrayStores;
+    uint8_t* ram = RamOf(segment);
+    if (ram == nullptr)
+        return;  // no memory there: the store goes nowhere
+    bool changed = StoreCell(ram, offset, cell);
+    if (changed && displayed && (offset & WrapMask) < ScreenBytes())
+        NoteScreenChange();
+}
+
+uint8_t PortIn(uint16_t port) {
+    uint8_t value;
+    auto queued = pc.QueuedPortValues.find(port);
+    if (queued != pc.QueuedPortValues.end() && !queued->second.empty()) {
+        value = queued->second.front();
+        queued->second.pop_front();
+    } else if (port == CgaStatusPort && pc.Adapter != AdapterKind::Monochrome) {
+        value = NextStatusValue();
+    } else {
+        value = 0xFF;  // nothing answers on this port
+    }
+    PcEvent event = EventOf(PcEventKind::PortIn);
+    event.Port = port;
+    event.Value = value;
+    Log(event);
+    return value;
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+    PcEvent event = EventOf(PcEventKind::PortOut);
+    event.Port = port;
+    event.Value = value;
+    Log(event);
+    pc.LastPortOut[port] = value;
+    // Only the CGA has the mode-control register; bit 5 is its blink enable.
+    if (port == CgaModeControlPort && pc.Adapter == AdapterKind::Cga) {
+        SetBlink((value & 0x20) != 0);
+    }
+}
+
+void DisableInterrupts() {
+    pc.InterruptsEnabled = false;
+    Log(EventOf(PcEventKind::InterruptsOff));
+}
+
+void EnableInterrupts() {
+    pc.InterruptsEnabled = true;
+    Log(EventOf(PcEventKind::InterruptsOn));
+}
+
+void VideoBios(Registers& regs) {
+    PcEvent event = EventOf(PcEventKind::Bios);
+    event.InAX = regs.AX;
+    event.InBX = regs.BX;
+    event.InCX = regs.CX;
+    event.InDX = regs.DX;
+    AnswerVideoBios(regs);
+    event.OutAX = regs.AX;
+    event.OutBX = regs.BX;
+    event.OutCX = regs.CX;
+    event.OutDX = regs.DX;
+    Log(event);
+}
