@@ -6,6 +6,11 @@
 // program's name.
 void SetCommandLine(int argc, const char* const* argv);
 
+// Puts the console as a freshly reset PC model finds it: the window the whole
+// screen, TextAttr 07h, no Ctrl-Break end under way. For fronts and tests that
+// reset the model; the program itself starts with ConsoleStartUp.
+void ConsoleReset();
+
 #include <cstdint>
 
 // Counts output the program sends outside the screen (printer and file

@@ -1,0 +1,273 @@
+// The console services over the PC model, shared by every front: the window,
+// the BIOS cursor of page 0 seen window-relative, line insert and delete,
+// text output at the cursor in TextAttr, the keyboard, the delay, the DOS idle
+// call and the Ctrl-Break end.
+#include "platform/console.h"
+
+#include "platform/bios.h"
+#include "platform/front.h"
+#include "platform/host.h"
+#include "platform/pc_model.h"
+#include "platform/process.h"
+
+uint8_t TextAttr = 0x07;
+
+namespace {
+
+constexpr uint8_t ScreenColumns = 80;
+
+// 1-based screen coordinates of the window.
+struct Window {
+    uint8_t Left = 1;
+    uint8_t Top = 1;
+    uint8_t Right = ScreenColumns;
+    uint8_t Bottom = 25;
+};
+
+Window window;
+
+// Set while the Ctrl-Break end writes its "^C", so that the write does not
+// start the end again.
+bool breaking = false;
+
+void WholeScreenWindow() {
+    window.Left = 1;
+    window.Top = 1;
+    window.Right = ScreenColumns;
+    window.Bottom = PcModelRows();
+}
+
+uint16_t BlankCell() {
+    return MakeWord(TextAttr, ' ');
+}
+
+// The BIOS cursor as 1-based screen coordinates.
+uint8_t ScreenColumn() {
+    return static_cast<uint8_t>(PcModelCursorColumn0() + 1);
+}
+uint8_t ScreenRow() {
+    return static_cast<uint8_t>(PcModelCursorRow0() + 1);
+}
+void PlaceCursor(uint8_t screenColumn, uint8_t screenRow) {
+    PcModelSetCursor0(static_cast<uint8_t>(screenColumn - 1), static_cast<uint8_t>(screenRow - 1));
+}
+
+void BlankRow(uint8_t row) {
+    for (uint8_t column = window.Left; column <= window.Right; ++column) {
+        PcModelSetCell(column, row, BlankCell());
+    }
+}
+
+void CopyRow(uint8_t from, uint8_t to) {
+    for (uint8_t column = window.Left; column <= window.Right; ++column) {
+        PcModelSetCell(column, to, PcModelCell(column, from));
+    }
+}
+
+// Rows from `first` to the window's bottom move up one; the bottom row is new.
+void ShiftRowsUp(uint8_t first) {
+    for (uint8_t row = first; row < window.Bottom; ++row) {
+        CopyRow(static_cast<uint8_t>(row + 1), row);
+    }
+    BlankRow(window.Bottom);
+}
+
+// A cursor left outside the window by the BIOS counts as standing at the
+// nearest window cell, so output always lands inside the window.
+void KeepCursorInWindow(uint8_t& column, uint8_t& row) {
+    if (column < window.Left)
+        column = window.Left;
+    if (column > window.Right)
+        column = window.Right;
+    if (row < window.Top)
+        row = window.Top;
+    if (row > window.Bottom)
+        row = window.Bottom;
+}
+
+void LineFeed(uint8_t& row) {
+    if (row < window.Bottom) {
+        ++row;
+    } else {
+        ShiftRowsUp(window.Top);
+    }
+}
+
+void PutChars(const char* chars, uint16_t length) {
+    FrontConsoleText(chars, length);
+    uint8_t column = ScreenColumn();
+    uint8_t row = ScreenRow();
+    KeepCursorInWindow(column, row);
+    for (uint16_t i = 0; i < length; ++i) {
+        uint8_t c = static_cast<uint8_t>(chars[i]);
+        switch (c) {
+            case 7:
+                FrontBell();
+                break;
+            case 8:
+                if (column > window.Left)
+                    --column;
+                break;
+            case 10:
+                LineFeed(row);
+                break;
+            case 13:
+                column = window.Left;
+                break;
+            default:
+                PcModelSetCell(column, row, MakeWord(TextAttr, c));
+                if (column < window.Right) {
+                    ++column;
+                } else {
+                    column = window.Left;
+                    LineFeed(row);
+                }
+                break;
+        }
+    }
+    PlaceCursor(column, row);
+}
+
+// Ends the program when Ctrl-Break has been asked for: "^C", a line end, exit
+// code 255. Nothing of the screen is restored.
+void CheckBreak() {
+    if (!FrontBreakRequested()) {
+        breaking = false;
+        return;
+    }
+    if (breaking)
+        return;
+    breaking = true;
+    PutChars("^C\r\n", 4);
+    ExitProgram(255);
+}
+
+}  // namespace
+
+void ConsoleStartUp() {
+    FrontStart();
+    breaking = false;
+    uint8_t mode = PcModelVideoMode();
+    if (mode > 3 && mode != 7)
+        PcModelSetVideoMode(3);
+    WholeScreenWindow();
+    uint8_t column = ScreenColumn();
+    uint8_t row = ScreenRow();
+    KeepCursorInWindow(column, row);
+    TextAttr = HighByte(PcModelCell(column, row)) & 0x7F;
+}
+
+void ConsoleReset() {
+    breaking = false;
+    TextAttr = 0x07;
+    WholeScreenWindow();
+}
+
+void SetTextMode3() {
+    PcModelSetVideoMode(3);
+    WholeScreenWindow();
+}
+
+uint8_t WindowBottomRow() {
+    return window.Bottom;
+}
+
+void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
+    if (left < 1 || top < 1 || left > right || top > bottom)
+        return;
+    if (right > ScreenColumns || bottom > PcModelRows())
+        return;
+    window.Left = left;
+    window.Top = top;
+    window.Right = right;
+    window.Bottom = bottom;
+    PlaceCursor(left, top);
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+    if (column < 1 || row < 1)
+        return;
+    if (column > window.Right - window.Left + 1 || row > window.Bottom - window.Top + 1)
+        return;
+    PlaceCursor(static_cast<uint8_t>(window.Left + column - 1),
+                static_cast<uint8_t>(window.Top + row - 1));
+}
+
+uint8_t CursorColumn() {
+    return static_cast<uint8_t>(ScreenColumn() - window.Left + 1);
+}
+uint8_t CursorRow() {
+    return static_cast<uint8_t>(ScreenRow() - window.Top + 1);
+}
+
+void InsertLine() {
+    uint8_t column = ScreenColumn();
+    uint8_t row = ScreenRow();
+    KeepCursorInWindow(column, row);
+    for (uint8_t below = window.Bottom; below > row; --below) {
+        CopyRow(static_cast<uint8_t>(below - 1), below);
+    }
+    BlankRow(row);
+}
+
+void DeleteLine() {
+    uint8_t column = ScreenColumn();
+    uint8_t row = ScreenRow();
+    KeepCursorInWindow(column, row);
+    ShiftRowsUp(row);
+}
+
+void WriteText(const char* chars, uint16_t length) {
+    CheckBreak();
+    PutChars(chars, length);
+}
+
+void WriteChar(char c) {
+    WriteText(&c, 1);
+}
+
+void WriteNumber(int32_t value, uint8_t minWidth) {
+    char digits[11];
+    uint8_t count = 0;
+    // Unsigned so that the lowest int32 value turns positive without overflow.
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[count++] = '-';
+    char text[255 + 11];
+    uint16_t length = 0;
+    for (uint8_t pad = count; pad < minWidth; ++pad)
+        text[length++] = ' ';
+    while (count > 0)
+        text[length++] = digits[--count];
+    WriteText(text, length);
+}
+
+void WriteLineEnd() {
+    WriteText("\r\n", 2);
+}
+
+bool KeyAvailable() {
+    CheckBreak();
+    return FrontKeyAvailable();
+}
+
+uint8_t ReadCharacter() {
+    CheckBreak();
+    uint8_t c = FrontReadCharacter();
+    // A Ctrl-Break that came while the front waited wins over the key.
+    CheckBreak();
+    return c;
+}
+
+void Delay(uint16_t milliseconds) {
+    FrontDelay(milliseconds);
+}
+
+void DosIdle() {
+    FrontIdle();
+}
