@@ -23,7 +23,8 @@ void ScriptText(const char* keys);  // one ScriptKey per character
 void ScriptBeginTypeAhead();
 void ScriptEndTypeAhead();
 
-enum class ScriptEnd : uint8_t { Exited, KeysUsedUp };
+// Returned: the entry came back without ending the program.
+enum class ScriptEnd : uint8_t { Exited, KeysUsedUp, Returned };
 struct ScriptOutcome {
     ScriptEnd End;
     uint8_t ExitCode;  // when Exited

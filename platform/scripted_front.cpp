@@ -1,0 +1,243 @@
+// The scripted front, for tests: keys come from a script and are released one
+// key (or one typed-ahead burst) each time the program finds no key waiting;
+// time is a virtual clock; the bell, the console text and the end of the
+// program are recorded. A run is ended with longjmp, since the reader's code
+// has no exceptions to unwind with.
+#include "platform/scripted_front.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/front.h"
+#include "platform/host.h"
+#include "platform/process.h"
+
+namespace {
+
+// A program that keeps polling for keys after the script is used up has run
+// out of things to do; the count is high so that a print job, which polls
+// between characters, still runs to its end.
+constexpr uint32_t PollsBeforeGivingUp = 200000;
+
+constexpr int KeysUsedUpSignal = 1000;
+
+struct ScriptedKey {
+    uint8_t Bytes[2];
+    uint8_t Length;
+    uint32_t Burst;
+};
+
+struct WaitingByte {
+    uint8_t Value;
+    bool StartsKey;
+};
+
+struct ScriptState {
+    std::deque<ScriptedKey> Pending;  // not yet released
+    std::deque<WaitingByte> Waiting;  // released, not yet read
+    uint32_t NextBurst = 0;
+    bool InTypeAhead = false;
+    uint32_t TypeAheadBurst = 0;
+    uint32_t EmptyPolls = 0;
+    uint32_t Clock = 0;
+    uint32_t Bells = 0;
+    std::string ConsoleText;
+    bool BreakRequested = false;
+};
+
+ScriptState script;
+std::jmp_buf* activeRun = nullptr;
+
+const char* const ProgramName = "docreader";
+
+[[noreturn]] void EndRun(int signal) {
+    if (activeRun == nullptr) {
+        std::fprintf(stderr, "scripted front: the program ended (%s) outside ScriptRun\n",
+                     signal == KeysUsedUpSignal ? "keys used up" : "exit");
+        std::abort();
+    }
+    std::longjmp(*activeRun, signal);
+}
+
+void AddKey(const uint8_t* bytes, uint8_t length) {
+    ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0};
+    key.Burst = script.InTypeAhead ? script.TypeAheadBurst : script.NextBurst++;
+    script.Pending.push_back(key);
+}
+
+// The program found no key waiting: the next key or burst is pressed now.
+void ReleaseWhenNothingWaits() {
+    if (!script.Waiting.empty() || script.Pending.empty())
+        return;
+    uint32_t burst = script.Pending.front().Burst;
+    while (!script.Pending.empty() && script.Pending.front().Burst == burst) {
+        const ScriptedKey& key = script.Pending.front();
+        for (uint8_t i = 0; i < key.Length; ++i)
+            script.Waiting.push_back({key.Bytes[i], i == 0});
+        script.Pending.pop_front();
+    }
+}
+
+bool ScriptUsedUp() {
+    return script.Waiting.empty() && script.Pending.empty();
+}
+
+}  // namespace
+
+// --- The front, as the console sees it.
+
+void FrontStart() {}
+
+bool FrontKeyAvailable() {
+    if (!script.Waiting.empty()) {
+        script.EmptyPolls = 0;
+        return true;
+    }
+    if (ScriptUsedUp() && ++script.EmptyPolls >= PollsBeforeGivingUp)
+        EndRun(KeysUsedUpSignal);
+    ReleaseWhenNothingWaits();
+    return false;
+}
+
+uint8_t FrontReadCharacter() {
+    ReleaseWhenNothingWaits();
+    if (script.Waiting.empty())
+        EndRun(KeysUsedUpSignal);
+    script.EmptyPolls = 0;
+    uint8_t c = script.Waiting.front().Value;
+    script.Waiting.pop_front();
+    return c;
+}
+
+void FrontIdle() {
+    ReleaseWhenNothingWaits();
+    ++script.Clock;
+}
+
+void FrontDelay(uint16_t milliseconds) {
+    script.Clock += milliseconds;
+}
+
+uint32_t FrontMilliseconds() {
+    return script.Clock;
+}
+
+void FrontBell() {
+    ++script.Bells;
+}
+
+void FrontConsoleText(const char* chars, uint16_t length) {
+    script.ConsoleText.append(chars, length);
+}
+
+bool FrontBreakRequested() {
+    return script.BreakRequested;
+}
+
+void FrontExit(uint8_t code) {
+    EndRun(code + 1);
+}
+
+// --- The test's side.
+
+void ScriptReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
+    PcModelReset(adapter, rows, videoMode);
+    ConsoleReset();
+    script = ScriptState{};
+    ScriptSetParams(0, nullptr);
+}
+
+void ScriptSetParams(int count, const char* const* params) {
+    std::vector<const char*> argv{ProgramName};
+    for (int i = 0; i < count; ++i)
+        argv.push_back(params[i]);
+    SetCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+void ScriptKey(uint8_t code) {
+    AddKey(&code, 1);
+}
+
+void ScriptExtendedKey(uint8_t scanCode) {
+    const uint8_t bytes[2] = {0, scanCode};
+    AddKey(bytes, 2);
+}
+
+void ScriptText(const char* keys) {
+    for (const char* c = keys; *c != '\0'; ++c)
+        ScriptKey(static_cast<uint8_t>(*c));
+}
+
+void ScriptBeginTypeAhead() {
+    script.InTypeAhead = true;
+    script.TypeAheadBurst = script.NextBurst++;
+}
+
+void ScriptEndTypeAhead() {
+    script.InTypeAhead = false;
+}
+
+ScriptOutcome ScriptRun(void (*entry)()) {
+    std::jmp_buf here;
+    std::jmp_buf* outer = activeRun;
+    activeRun = &here;
+    script.EmptyPolls = 0;
+    int signal = setjmp(here);
+    if (signal == 0) {
+        (entry != nullptr ? entry : RunProgram)();
+        activeRun = outer;
+        return {ScriptEnd::Returned, 0};
+    }
+    activeRun = outer;
+    if (signal == KeysUsedUpSignal)
+        return {ScriptEnd::KeysUsedUp, 0};
+    return {ScriptEnd::Exited, static_cast<uint8_t>(signal - 1)};
+}
+
+void ScriptRequestBreak() {
+    script.BreakRequested = true;
+}
+
+uint32_t ScriptClock() {
+    return script.Clock;
+}
+uint32_t ScriptBellCount() {
+    return script.Bells;
+}
+const char* ScriptConsoleText() {
+    return script.ConsoleText.c_str();
+}
+uint32_t ScriptConsoleTextLength() {
+    return static_cast<uint32_t>(script.ConsoleText.size());
+}
+
+uint32_t ScriptKeysLeft() {
+    uint32_t keys = static_cast<uint32_t>(script.Pending.size());
+    for (const WaitingByte& waiting : script.Waiting)
+        keys += waiting.StartsKey ? 1 : 0;
+    return keys;
+}
+
+// --- The screen, 1-based.
+
+uint8_t ScreenChar(uint8_t column, uint8_t row) {
+    return LowByte(PcModelCell(column, row));
+}
+uint8_t ScreenAttr(uint8_t column, uint8_t row) {
+    return HighByte(PcModelCell(column, row));
+}
+
+void ScreenText(uint8_t column, uint8_t row, uint8_t length, char* out) {
+    // Cells follow each other past column 80 onto the next row, as in video RAM.
+    uint32_t cell = (row - 1u) * 80u + (column - 1u);
+    for (uint8_t i = 0; i < length; ++i, ++cell) {
+        out[i] = static_cast<char>(
+            ScreenChar(static_cast<uint8_t>(cell % 80 + 1), static_cast<uint8_t>(cell / 80 + 1)));
+    }
+    out[length] = '\0';
+}
