@@ -4,4 +4,6 @@
 ShortString FindText;
 ShortString FindUpper;
 
-void FindCommand(ViewState& view) { (void)view; }
+void FindCommand(ViewState& view) {
+    (void)view;
+}

@@ -1,4 +1,6 @@
 // The help screen.
 #include "viewer/help_screen.h"
 
-void ShowHelp(ViewState& view) { (void)view; }
+void ShowHelp(ViewState& view) {
+    (void)view;
+}

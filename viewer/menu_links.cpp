@@ -6,7 +6,9 @@ void JumpToLink(ViewState& view, uint16_t markerPos) {
     (void)markerPos;
 }
 
-void FollowMenuDigit(ViewState& view) { (void)view; }
+void FollowMenuDigit(ViewState& view) {
+    (void)view;
+}
 
 void FollowMenuPick(ViewState& view, uint8_t k) {
     (void)view;

@@ -1,0 +1,59 @@
+// Key reading with the DOS idle call, and the status row as message row.
+#include "console/keys_prompts.h"
+
+#include "console/screen_writer.h"
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "viewer/colours.h"
+#include "viewer/status_row.h"
+
+bool ExtendedKey = false;
+
+namespace {
+
+uint8_t UpperCase(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+
+}  // namespace
+
+uint8_t ReadKeyCode() {
+    while (!KeyAvailable()) {
+        DosIdle();
+    }
+    uint8_t c = ReadCharacter();
+    if (c == 0) {
+        c = ReadCharacter();
+        ExtendedKey = true;
+    } else {
+        ExtendedKey = false;
+    }
+    return c;
+}
+
+void ShowMessage(const ShortString& text) {
+    ShortString shown = text;
+    AppendChar(shown, ' ');
+    WriteAt(1, ScreenRows, MakeAttr(0, 15), shown);
+    // Keys pressed meanwhile stay in the keyboard buffer for the next read.
+    Delay(2000);
+    DrawStatusRow();
+}
+
+void ShowMessage(const char* text) {
+    ShowMessage(MakeShortString(text));
+}
+
+bool AskYesNo(ViewState& view, const char* question) {
+    ShortString shown = MakeShortString(question);
+    AppendText(shown, " ? (Y/N) ");
+    WriteAt(1, ScreenRows, MakeAttr(14, 1), shown);
+    // The raw character stream: an extended key's scan code is tested like a
+    // typed character, and there is no idle call here.
+    do {
+        view.LastKey = UpperCase(ReadCharacter());
+    } while (view.LastKey != 'N' && view.LastKey != 'Y');
+    bool yes = view.LastKey == 'Y';
+    DrawStatusRow();
+    return yes;
+}

@@ -1,0 +1,120 @@
+// Text to screen rows: one document row, the page, the one-row scroll through
+// the console, and the title row.
+#include "viewer/line_render.h"
+
+#include "console/screen_writer.h"
+#include "platform/console.h"
+#include "viewer/colours.h"
+
+namespace {
+
+constexpr uint8_t Tab = 9;
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t ShiftIn = 15;
+constexpr uint8_t UpKey = 0x48;
+constexpr uint16_t LastColumn = 80;
+
+bool IsHighlightCode(uint8_t c) {
+    return c == 16 || c == 6 || c == 3;
+}
+
+// Spaces from `column` for `width` cells, none of them beyond column 80.
+void WriteSpaces(uint16_t column, uint8_t row, uint8_t attribute, uint16_t width) {
+    if (column > LastColumn) {
+        return;
+    }
+    uint16_t room = static_cast<uint16_t>(LastColumn + 1 - column);
+    uint16_t count = width < room ? width : room;
+    WriteAt(static_cast<uint8_t>(column), row, attribute,
+            RepeatChar(' ', static_cast<uint8_t>(count)));
+}
+
+}  // namespace
+
+void DrawLine(ViewState& view, uint8_t row) {
+    view.Column = 1;
+    if (row == 2) {
+        TextAttr = NormalAttr;
+    }
+    // A row past the last line is blank, except for the row the Up command
+    // draws: BottomLine may still count rows past the end while that row's
+    // line is real.
+    if (static_cast<uint16_t>(view.BottomLine + 1) > view.LineCount && view.LastKey != UpKey) {
+        WriteAt(1, row, TextAttr, RepeatChar(' ', 80));
+        ++view.BottomLine;
+        return;
+    }
+    // The last text byte is never drawn: it is the final CR of a text that
+    // ends in one. Position 0 lies before the text and is never read.
+    while (view.DrawPos >= 1 && view.DrawPos < view.TextLength) {
+        uint8_t c = view.Text[view.DrawPos - 1];
+        if (c == CarriageReturn || view.Column > LastColumn) {
+            break;
+        }
+        view.LastKey = c;
+        if (c == Tab) {
+            WriteSpaces(view.Column, row, TextAttr, 8);
+            ++view.DrawPos;
+            view.Column = static_cast<uint16_t>(view.Column + 8);
+        } else if (c == ShiftIn) {
+            // A link marker takes no cell: SI and the digits after it. The
+            // digits are read no further than the last text byte.
+            ++view.DrawPos;
+            while (view.DrawPos <= view.TextLength &&
+                   InCharClass(TheDocumentBlock.DigitChars, view.Text[view.DrawPos - 1])) {
+                ++view.DrawPos;
+            }
+        } else if (InCharClass(TheDocumentBlock.StyleCodes, c)) {
+            ++view.DrawPos;
+            TextAttr = IsHighlightCode(c) ? HighlightAttr : NormalAttr;
+        } else {
+            char glyph = static_cast<char>(c);
+            WriteAt(static_cast<uint8_t>(view.Column), row, TextAttr, &glyph, 1);
+            ++view.DrawPos;
+            ++view.Column;
+        }
+    }
+    WriteSpaces(view.Column, row, TextAttr, 80);
+    // Steps over the CR that ended the line (or, on an over-long line, the
+    // byte after column 80).
+    ++view.DrawPos;
+    ++view.BottomLine;
+}
+
+void DrawPage(ViewState& view) {
+    for (uint8_t row = 2; row + 1 <= ScreenRows; ++row) {
+        DrawLine(view, row);
+    }
+}
+
+void ScrollRows(uint8_t direction) {
+    SetWindow(1, 2, 80, static_cast<uint8_t>(ScreenRows - 1));
+    MoveCursor(1, 1);
+    if (direction == 0) {
+        DeleteLine();
+    } else {
+        InsertLine();
+    }
+    SetWindow(1, 1, 80, ScreenRows);
+}
+
+void DrawTitleRow(ViewState& view) {
+    view.Column = 1;
+    // The title: the header line without its first byte and its CR. Style
+    // codes and markers are shown as glyphs here.
+    for (view.ScanPos = 2; view.ScanPos + 2 <= view.BodyStart; ++view.ScanPos) {
+        uint8_t c = view.Text[view.ScanPos - 1];
+        if (c == Tab) {
+            WriteSpaces(view.Column, 1, StatusAttr, 8);
+            view.Column = static_cast<uint16_t>(view.Column + 8);
+        } else {
+            if (view.Column <= LastColumn) {
+                char glyph = static_cast<char>(c);
+                WriteAt(static_cast<uint8_t>(view.Column), 1, StatusAttr, &glyph, 1);
+            }
+            ++view.Column;
+        }
+    }
+    WriteSpaces(view.Column, 1, StatusAttr, 80);
+    WriteAt(80, 1, StatusAttr, " ");
+}

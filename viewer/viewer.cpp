@@ -1,0 +1,263 @@
+// The viewer: the start-up of RunViewer, the key loop with its two dispatch
+// tables, the navigation commands and the shut-down on Esc.
+#include "viewer/viewer.h"
+
+#include "console/cursor.h"
+#include "console/field_editor.h"
+#include "console/keys_prompts.h"
+#include "console/number_conversion.h"
+#include "console/screen_writer.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "print/print_job.h"
+#include "viewer/colours.h"
+#include "viewer/find.h"
+#include "viewer/help_screen.h"
+#include "viewer/line_render.h"
+#include "viewer/menu_links.h"
+#include "viewer/status_row.h"
+
+namespace {
+
+constexpr uint8_t EscKey = 27;
+constexpr uint8_t SpaceKey = 32;
+constexpr uint8_t HighestScheme = 18;
+constexpr uint8_t PrinterPageLength = 66;
+
+// The one ViewState of the run. It lives outside the stack: its line index
+// alone takes 14 KB.
+ViewState TheView;
+
+uint8_t UpperCase(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+
+uint16_t DocumentRows() {
+    return static_cast<uint16_t>(ScreenRows - 2);
+}
+
+// LineStart[line], with the line kept inside the entries the index build
+// wrote, so that no BottomLine, however it came about, reads past the index.
+uint16_t LineStartOf(const ViewState& view, uint16_t line) {
+    uint16_t last = static_cast<uint16_t>(view.LineCount + 1);
+    if (line > last) {
+        line = last;
+    }
+    if (line < 1) {
+        line = 1;
+    }
+    return view.LineStart[line];
+}
+
+// Navigation. All arithmetic on line numbers is unsigned 16-bit.
+
+void LineForward(ViewState& view, uint8_t) {
+    if (view.BottomLine >= view.LineCount) {
+        return;
+    }
+    ScrollRows(0);
+    view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
+    DrawLine(view, static_cast<uint8_t>(ScreenRows - 1));
+}
+
+// LastKey holds 48h here, which lets DrawLine show row 2's line even when
+// BottomLine still counts rows past the end of the text.
+void LineBack(ViewState& view, uint8_t) {
+    if (view.BottomLine <= DocumentRows()) {
+        return;
+    }
+    ScrollRows(1);
+    view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine - DocumentRows()));
+    view.BottomLine = static_cast<uint16_t>(view.BottomLine - 2);
+    DrawLine(view, 2);
+}
+
+// The old bottom line becomes the top line, or the last page is shown.
+void PageForward(ViewState& view, uint8_t) {
+    if (view.BottomLine >= view.LineCount) {
+        return;
+    }
+    if (view.BottomLine + (ScreenRows - 3) > view.LineCount) {
+        view.BottomLine = static_cast<uint16_t>(view.LineCount - DocumentRows());
+        view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
+    } else {
+        view.DrawPos = LineStartOf(view, view.BottomLine);
+        view.BottomLine = static_cast<uint16_t>(view.BottomLine - 1);
+    }
+    DrawPage(view);
+}
+
+// The old top line becomes the bottom line, or the first page is shown.
+void PageBack(ViewState& view, uint8_t) {
+    uint16_t step = static_cast<uint16_t>(2 * ScreenRows - 5);
+    if (view.BottomLine > step) {
+        view.BottomLine = static_cast<uint16_t>(view.BottomLine - step);
+        view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
+    } else {
+        view.BottomLine = 0;
+        view.DrawPos = LineStartOf(view, 1);
+    }
+    DrawPage(view);
+}
+
+void Top(ViewState& view, uint8_t) {
+    view.DrawPos = LineStartOf(view, 1);
+    view.BottomLine = 0;
+    DrawPage(view);
+}
+
+void End(ViewState& view, uint8_t) {
+    if (view.LineCount <= DocumentRows()) {
+        return;
+    }
+    view.BottomLine = static_cast<uint16_t>(view.LineCount - DocumentRows());
+    view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
+    DrawPage(view);
+}
+
+// The commands of the other modules, in the tables' shape.
+
+void MenuPick(ViewState& view, uint8_t k) {
+    FollowMenuPick(view, k);
+}
+void MenuDigit(ViewState& view, uint8_t) {
+    FollowMenuDigit(view);
+}
+void Help(ViewState& view, uint8_t) {
+    ShowHelp(view);
+}
+void Find(ViewState& view, uint8_t) {
+    FindCommand(view);
+}
+void Quit(ViewState& view, uint8_t) {
+    ShutDown(view);
+}
+
+void Print(ViewState& view, uint8_t) {
+    if (TheDocumentBlock.PrintAllowed == 0 && TheDocumentBlock.FileAllowed == 0) {
+        return;
+    }
+    PrintDialog(view);
+    DrawStatusRow();
+}
+
+struct KeyCommand {
+    uint8_t Key;  // LastKey, upper-cased
+    void (*Run)(ViewState& view, uint8_t argument);
+    uint8_t Argument;
+};
+
+// Extended keys and the space bar. Upper-casing folds some extended codes
+// onto others: Alt-1..Alt-3 (78h..7Ah) onto Shift-F5..F7, Alt-F1 (68h) onto
+// Up, Ctrl-PgDn (76h) onto Shift-F3, and so on.
+constexpr KeyCommand GroupA[] = {
+    {0x81, MenuPick, 0},    {0x58, MenuPick, 1}, {0x59, MenuPick, 2},    {0x5A, MenuPick, 3},
+    {0x7B, MenuPick, 4},    {0x7C, MenuPick, 5}, {0x7D, MenuPick, 6},    {0x7E, MenuPick, 7},
+    {0x7F, MenuPick, 8},    {0x80, MenuPick, 9}, {0x3B, Help, 0},        {0x50, LineForward, 0},
+    {0x20, LineForward, 0}, {0x48, LineBack, 0}, {0x51, PageForward, 0}, {0x49, PageBack, 0},
+    {0x47, Top, 0},         {0x84, Top, 0},      {0x56, End, 0},         {0x4F, End, 0},
+};
+
+// Ordinary keys other than the space bar.
+constexpr KeyCommand GroupB[] = {
+    {EscKey, Quit, 0},   {'1', MenuDigit, 0}, {'2', MenuDigit, 0}, {'3', MenuDigit, 0},
+    {'4', MenuDigit, 0}, {'5', MenuDigit, 0}, {'6', MenuDigit, 0}, {'7', MenuDigit, 0},
+    {'8', MenuDigit, 0}, {'9', MenuDigit, 0}, {'F', Find, 0},      {'R', Find, 0},
+    {'P', Print, 0},
+};
+
+template <unsigned Size>
+void Dispatch(const KeyCommand (&table)[Size], ViewState& view) {
+    for (const KeyCommand& entry : table) {
+        if (entry.Key == view.LastKey) {
+            entry.Run(view, entry.Argument);
+            return;
+        }
+    }
+}
+
+// The colour number of the command line, when there is exactly one
+// parameter; a bad one ends the program with the valid range.
+void TakeColourParameter() {
+    if (ParamCount() != 1) {
+        return;
+    }
+    char parameter[256];
+    uint8_t length = ParamStr(1, parameter);
+    int32_t value = 0;
+    if (!ConvertNumber(parameter, length, value) || value < 0 || value > HighestScheme) {
+        WriteLineEnd();
+        WriteText("Valid colours 0..", 17);
+        WriteNumber(HighestScheme, 0);
+        WriteLineEnd();
+        ExitProgram(0);
+    }
+    ApplyColourScheme(static_cast<uint8_t>(value));
+}
+
+void ResetView(ViewState& view) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&view);
+    for (uint32_t i = 0; i < sizeof(ViewState); ++i) {
+        bytes[i] = 0;
+    }
+}
+
+}  // namespace
+
+void RunViewer() {
+    ViewState& view = TheView;
+    ResetView(view);
+    view.Text = TheDocumentBlock.TextBuffer;
+    view.LastKey = 0;
+    FindText.Length = 0;
+    view.SavedAttr = TextAttr;
+
+    if (GetVideoMode() > 7) {
+        SetTextMode3();
+    }
+    ScreenRows = WindowBottomRow();
+    AdapterClass = !IsColourScreen() ? 1 : !IsEgaOrBetter() ? 2 : 3;
+    BlinkOff(AdapterClass);
+    if (IsColourScreen()) {
+        NormalAttr = TheDocumentBlock.StoredNormalAttr;
+        HighlightAttr = TheDocumentBlock.StoredHighlightAttr;
+        StatusAttr = TheDocumentBlock.StoredStatusAttr;
+    } else {
+        ApplyColourScheme(0);
+    }
+    TakeColourParameter();
+    HiddenCursor();
+    view.PageLength = PrinterPageLength;
+    InsertMode = true;
+    PrepareDocument(view);
+    if (view.BodyStart > 1) {
+        DrawTitleRow(view);
+    }
+    DrawStatusRow();
+    view.BottomLine = 0;
+    DrawPage(view);
+
+    // The loop ends only through the Esc command. A command that leaves 27
+    // in LastKey by other means (an extended key 1Bh, or ESC as the last byte
+    // the line drawer examined) is no reason to stop.
+    for (;;) {
+        DrawPosition(view);
+        view.LastKey = UpperCase(ReadKeyCode());
+        if (ExtendedKey || view.LastKey == SpaceKey) {
+            Dispatch(GroupA, view);
+        } else {
+            Dispatch(GroupB, view);
+        }
+    }
+}
+
+void ShutDown(ViewState& view) {
+    BlinkOn(AdapterClass);
+    TextAttr = view.SavedAttr;
+    for (uint8_t row = 1; row <= ScreenRows && row != 0; ++row) {
+        WriteAt(1, row, TextAttr, RepeatChar(' ', 80));
+    }
+    MoveCursor(1, 1);
+    NormalCursor();
+    ExitProgram(0);
+}
