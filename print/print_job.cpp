@@ -1,6 +1,318 @@
-// The print dialog and the print job.
+// The print dialog and the print job: the questions on the status row, the
+// printer check, then the whole body or the lines on screen, character by
+// character, to LPT1 (paged, with headings, form feeds and a padded last
+// page) or to a file (the characters alone).
 #include "print/print_job.h"
+
+#include "console/field_editor.h"
+#include "console/keys_prompts.h"
+#include "console/number_conversion.h"
+#include "console/screen_writer.h"
+#include "console/short_string.h"
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/output_target.h"
+#include "print/output_char.h"
+#include "viewer/colours.h"
+#include "viewer/status_row.h"
 
 bool ToFile;
 
-void PrintDialog(ViewState& view) { (void)view; }
+namespace {
+
+constexpr uint8_t EscKey = 27;
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t FormFeed = 0x0C;
+constexpr uint8_t LinkMarker = 15;
+constexpr uint8_t PromptAttr = 0x1E;  // MakeAttr(14, 1): yellow on blue
+constexpr uint8_t DefaultPageLength = 66;
+constexpr uint8_t ShortestPage = 13;
+constexpr uint8_t LongestPage = 199;
+// Heading lines and the lines a page keeps free at the bottom.
+constexpr uint8_t PageMargin = 12;
+// The last page is padded to this many lines after its heading, whatever the
+// page length.
+constexpr uint16_t LastPageLines = 60;
+constexpr uint8_t HeadingWidth = 73;
+constexpr uint8_t NameFieldWidth = 28;
+constexpr uint8_t PageLengthFieldWidth = 5;
+
+uint8_t UpperCase(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+
+void Prompt(const char* text) {
+    WriteAt(1, ScreenRows, PromptAttr, text);
+}
+
+void Bell() {
+    WriteChar(7);
+}
+
+// Reads keys until one of the two letters or Esc; returns it upper-cased.
+uint8_t ReadChoice(uint8_t first, uint8_t second) {
+    for (;;) {
+        const uint8_t key = UpperCase(ReadCharacter());
+        if (key == EscKey || key == first || key == second) {
+            return key;
+        }
+    }
+}
+
+ShortString DecimalText(int32_t value) {
+    char digits[12];
+    uint8_t count = 0;
+    // Widened so that the most negative value has a magnitude too.
+    int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    ShortString text;
+    text.Length = 0;
+    if (value < 0) {
+        AppendChar(text, '-');
+    }
+    while (count > 0) {
+        AppendChar(text, digits[--count]);
+    }
+    return text;
+}
+
+// The page-length prompt: true once an entry in 13..199 is accepted, false
+// on Esc.
+bool AskPageLength(ViewState& view) {
+    Prompt("Printing page length:  ");
+    int32_t shown = view.PageLength;
+    for (;;) {
+        const ShortString entry =
+            FieldEditor(24, ScreenRows, DecimalText(shown), PageLengthFieldWidth, EditorResult);
+        if (EditorResult == 0) {
+            return false;
+        }
+        int32_t value = 0;
+        if (!ConvertNumber(entry, value)) {
+            view.PageLength = DefaultPageLength;
+            shown = DefaultPageLength;
+        } else if (value < ShortestPage || value > LongestPage) {
+            shown = value;  // offered again as typed; PageLength keeps its value
+        } else {
+            view.PageLength = static_cast<uint8_t>(value);
+            return true;
+        }
+    }
+}
+
+// Sets the range to the lines on the document rows. BottomLine may count
+// blank rows below the last line; the range then ends at TextLength.
+void TakeScreenRange(const ViewState& view, uint16_t& printStart, uint16_t& printEnd) {
+    const uint16_t documentRows = static_cast<uint16_t>(ScreenRows - 2);
+    uint16_t topLine = 1;
+    if (view.BottomLine > documentRows) {
+        topLine = static_cast<uint16_t>(view.BottomLine - documentRows + 1);
+    }
+    printStart = topLine <= view.LineCount ? view.LineStart[topLine]
+                                           : static_cast<uint16_t>(view.TextLength + 1);
+    printEnd = view.BottomLine < view.LineCount
+                   ? static_cast<uint16_t>(view.LineStart[view.BottomLine + 1] - 1)
+                   : view.TextLength;
+}
+
+bool IsStyleCode(uint8_t c) {
+    return InCharClass(TheDocumentBlock.StyleCodes, c);
+}
+bool IsDigitChar(uint8_t c) {
+    return InCharClass(TheDocumentBlock.DigitChars, c);
+}
+
+// The file options: style characters, the name, the overwrite question, the
+// creation. True when the file is open.
+bool OpenOutputFile(ViewState& view) {
+    TheDocumentBlock.StyleCharsToFile = AskYesNo(view, "Send special style characters to file");
+    Prompt("Send to file: ");
+    const ShortString name =
+        FieldEditor(15, ScreenRows, MakeShortString("OUTFILE"), NameFieldWidth, EditorResult);
+    if (EditorResult == 0) {
+        return false;
+    }
+    DrawStatusRow();
+    // An empty name names nothing that could be created.
+    if (name.Length == 0) {
+        ShowMessage("File not found");
+        return false;
+    }
+    // Whether the name exists at all, not whether it can be read: a file that
+    // cannot be read is still never emptied without the question.
+    if (OutputNameExists(name.Chars, name.Length) &&
+        !AskYesNo(view, "File already exists.  Overwrite")) {
+        return false;
+    }
+    if (!OutputOpen(name.Chars, name.Length)) {
+        ShowMessage("File not found");
+        return false;
+    }
+    Prompt("  SENDING TO FILE ");
+    return true;
+}
+
+// The printer options: page length and pause (whole document only), Epson
+// codes; then the channel opens on LPT1 and the page length goes out.
+bool OpenPrinter(ViewState& view, bool& pauseEachPage) {
+    if (!TheDocumentBlock.ScreenOnly) {
+        if (!AskPageLength(view)) {
+            return false;
+        }
+        DrawStatusRow();
+        pauseEachPage = AskYesNo(view, "Pause after each page");
+    }
+    TheDocumentBlock.EpsonCodes = AskYesNo(view, "Send standard Epson printer codes");
+    ShowPrintingMessage();
+    // A failed open is not examined: the writes then fail unreported.
+    OutputOpen("LPT1", 4);
+    // ESC C n sets the page length; sent with or without Epson codes.
+    const uint8_t setPageLength[3] = {0x1B, 0x43, view.PageLength};
+    OutputWrite(setPageLength, 3);
+    return true;
+}
+
+// Sends the range; returns at its end or when the job is stopped. The
+// caller closes the output.
+void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseEachPage) {
+    view.LinesOnPage = 0;
+    view.MidLine = 0;
+    view.PageNumber = 1;
+    if (!ToFile) {
+        PrintPageHeading(view);
+    }
+    const uint16_t linesPerPage = static_cast<uint16_t>(view.PageLength - PageMargin);
+    uint16_t printPos = printStart;
+    while (printPos <= printEnd) {
+        if (KeyAvailable() && ReadCharacter() == EscKey) {
+            DrawStatusRow();
+            return;
+        }
+        if (view.LinesOnPage == linesPerPage && !view.MidLine) {
+            if (!ToFile) {
+                OutputWrite(&FormFeed, 1);
+            }
+            ++view.PageNumber;
+            if (pauseEachPage) {
+                if (!AskYesNo(view, "Continue with next page")) {
+                    return;
+                }
+                ShowPrintingMessage();
+            }
+            if (!ToFile) {
+                PrintPageHeading(view);
+            }
+            view.LinesOnPage = 0;
+        }
+        // A link marker and its digits stay out of the output, its style
+        // codes go in. The skip ends with the range, so nothing beyond
+        // PrintEnd (and so beyond the text) is ever read or sent.
+        if (view.Text[printPos - 1] == LinkMarker) {
+            ++printPos;
+            while (printPos <= printEnd && IsStyleCode(view.Text[printPos - 1])) {
+                OutputChar(view.Text[printPos - 1]);
+                ++printPos;
+            }
+            while (printPos <= printEnd && IsDigitChar(view.Text[printPos - 1])) {
+                ++printPos;
+            }
+        }
+        if (printPos <= printEnd) {
+            const uint8_t c = view.Text[printPos - 1];
+            OutputChar(c);
+            view.MidLine = 1;
+            if (c == CarriageReturn) {
+                ++view.LinesOnPage;
+                view.MidLine = 0;
+            }
+            ++printPos;
+        }
+        if (ToFile && TheDocumentBlock.OutputError) {
+            Bell();
+            ShowMessage("Out of disk space");
+            return;
+        }
+    }
+    if (!ToFile) {
+        for (uint16_t line = view.LinesOnPage; line < LastPageLines; ++line) {
+            OutputLineEnd();
+        }
+    }
+}
+
+}  // namespace
+
+bool PrinterReady() {
+    return (PrinterBiosStatus(0) & 0xB8) == 0x90;
+}
+
+void ShowPrintingMessage() {
+    WriteAt(1, ScreenRows, MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
+}
+
+void PrintPageHeading(const ViewState& view) {
+    uint8_t line[HeadingWidth + 1];
+    uint16_t number = view.PageNumber;
+    uint8_t column = HeadingWidth;
+    do {
+        line[--column] = static_cast<uint8_t>('0' + number % 10);
+        number = static_cast<uint16_t>(number / 10);
+    } while (number > 0 && column > 0);
+    while (column > 0) {
+        line[--column] = ' ';
+    }
+    line[HeadingWidth] = '.';
+    OutputWrite(line, HeadingWidth + 1);
+    for (uint8_t i = 0; i < 6; ++i) {
+        OutputLineEnd();
+    }
+}
+
+void PrintDialog(ViewState& view) {
+    uint16_t printStart = view.BodyStart;
+    uint16_t printEnd = view.TextLength;
+    bool pauseEachPage = false;
+
+    if (TheDocumentBlock.FileAllowed) {
+        Prompt("Send to <P>rinter or <F>ile ? ");
+        const uint8_t key = ReadChoice('P', 'F');
+        if (key == EscKey) {
+            return;
+        }
+        ToFile = key == 'F';
+        DrawStatusRow();
+    } else {
+        ToFile = false;
+    }
+
+    Prompt("<S>creen only or <W>hole manuscript ? ");
+    const uint8_t range = ReadChoice('S', 'W');
+    if (range == EscKey) {
+        return;
+    }
+    TheDocumentBlock.ScreenOnly = range == 'S' ? 1 : 0;
+    if (TheDocumentBlock.ScreenOnly) {
+        TakeScreenRange(view, printStart, printEnd);
+    }
+    DrawStatusRow();
+    // The text buffer holds at most TextCapacity bytes, whatever length the
+    // block claims.
+    if (printEnd > TextCapacity) {
+        printEnd = TextCapacity;
+    }
+
+    if (!ToFile && !PrinterReady()) {
+        Bell();
+        ShowMessage("   PRINTER NOT READY   ");
+        return;
+    }
+    if (ToFile ? !OpenOutputFile(view) : !OpenPrinter(view, pauseEachPage)) {
+        return;
+    }
+    RunJob(view, printStart, printEnd, pauseEachPage);
+    // Every ending of the job comes here, so what was written is kept.
+    OutputClose();
+}

@@ -1,0 +1,11 @@
+// Where LPT1 leads on a host: a device path, /dev/lp0 unless the environment
+// variable DOCREADER_LPT1 names another (a device, a FIFO or a plain file).
+#pragma once
+
+#include <cstdint>
+
+// Read afresh on every call, so that a changed environment takes effect.
+const char* PrinterDevicePath();
+
+// True for the DOS device name LPT1, in any case, as DOS takes it.
+bool IsPrinterDeviceName(const char* name, uint8_t length);

@@ -1,0 +1,81 @@
+// One document character to printer or file bytes. On the printer the style
+// codes become Epson ESC/P sequences (or nothing without Epson codes); in a
+// file they go out raw or are dropped. A tab is always eight spaces and a CR
+// a CR LF line end. Each sequence goes to the channel as one write.
+#include "print/output_char.h"
+
+#include "platform/output_target.h"
+#include "print/print_job.h"
+#include "viewer/document_block.h"
+
+namespace {
+
+constexpr uint8_t Escape = 0x1B;
+constexpr uint8_t Tab = 9;
+constexpr uint8_t CarriageReturn = 13;
+
+// Counted commands: the length byte first.
+const uint8_t UnderlineOn[] = {2, 0x2D, 0x01};
+const uint8_t UnderlineOff[] = {2, 0x2D, 0x00};
+const uint8_t EmphasizedOn[] = {1, 0x45};
+const uint8_t EmphasizedOff[] = {1, 0x46};
+const uint8_t ItalicOn[] = {1, 0x34};
+const uint8_t ItalicOff[] = {1, 0x35};
+
+// The escape command for a style code, or nullptr for any other character.
+const uint8_t* StyleCommand(uint8_t c) {
+    switch (c) {
+        case 3:
+            return UnderlineOn;
+        case 4:
+            return UnderlineOff;
+        case 5:
+            return EmphasizedOff;
+        case 6:
+            return EmphasizedOn;
+        case 16:
+            return ItalicOn;
+        case 17:
+            return ItalicOff;
+        default:
+            return nullptr;
+    }
+}
+
+void WriteEightSpaces() {
+    static const uint8_t spaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    OutputWrite(spaces, 8);
+}
+
+}  // namespace
+
+void SendEscape(const uint8_t* command) {
+    if (!TheDocumentBlock.EpsonCodes) {
+        return;
+    }
+    uint8_t sequence[8];
+    const uint8_t length = command[0];
+    sequence[0] = Escape;
+    for (uint8_t i = 0; i < length; ++i) {
+        sequence[1 + i] = command[1 + i];
+    }
+    OutputWrite(sequence, static_cast<uint16_t>(length + 1));
+}
+
+void OutputChar(uint8_t c) {
+    const uint8_t* command = StyleCommand(c);
+    if (c == CarriageReturn) {
+        OutputLineEnd();
+    } else if (c == Tab) {
+        WriteEightSpaces();
+    } else if (command == nullptr) {
+        OutputWrite(&c, 1);
+    } else if (!ToFile) {
+        SendEscape(command);
+    } else if (TheDocumentBlock.StyleCharsToFile) {
+        OutputWrite(&c, 1);
+    }
+    // Read after every character, also when nothing went out: it then reports
+    // an error left by an earlier write (a heading, a form feed).
+    TheDocumentBlock.OutputError = OutputTakeError() ? 1 : 0;
+}
