@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/printer_path.h"
+#include "platform/printer_device.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "platform/bios.h"
-#include "platform/printer_path.h"
+#include "platform/printer_device.h"
 
 namespace {
 
@@ -21,14 +21,6 @@ namespace {
 constexpr uint8_t NotReadyStatus = 0x08;
 // Not busy and selected.
 constexpr uint8_t ReadyStatus = 0x90;
-
-// The BIOS takes the port's status register bits 3..7 and inverts the two
-// active-low lines, nAck (bit 6) and nError (bit 3). The register's busy bit
-// is already inverted by the port hardware, so bit 7 set means not busy in
-// both; paper-out and select pass unchanged.
-uint8_t BiosStatusFromPort(int portStatus) {
-    return static_cast<uint8_t>((portStatus & 0xF8) ^ (LP_PACK | LP_PERRORP));
-}
 
 int OpenForWriting(const char* path) {
     int fd;
@@ -39,6 +31,14 @@ int OpenForWriting(const char* path) {
 }
 
 }  // namespace
+
+// The BIOS takes the port's status register bits 3..7 and inverts the two
+// active-low lines, nAck (bit 6) and nError (bit 3). The register's busy bit
+// is already inverted by the port hardware, so bit 7 set means not busy in
+// both; paper-out and select pass unchanged.
+uint8_t BiosStatusFromPort(int portStatus) {
+    return static_cast<uint8_t>((portStatus & 0xF8) ^ (LP_PACK | LP_PERRORP));
+}
 
 uint8_t PrinterBiosStatus(uint16_t printer) {
     if (printer != 0) {
