@@ -21,7 +21,7 @@ struct Destination {
 };
 
 class OutputCharTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = TheDocumentBlock;
         savedToFile_ = ToFile;
@@ -84,8 +84,8 @@ TEST_F(OutputCharTest, EachCharacterOnEveryDestination) {
         {"italic on", EpsonPrinter, "\x10", "\x1b\x34", 1},
         {"italic off", EpsonPrinter, "\x11", "\x1b\x35", 1},
         {"style codes dropped", PlainPrinter, "\x03\x04\x05\x06\x10\x11", "", 0},
-        {"style codes raw", FileWithStyles, "\x03\x04\x05\x06\x10\x11",
-         "\x03\x04\x05\x06\x10\x11", 6},
+        {"style codes raw", FileWithStyles, "\x03\x04\x05\x06\x10\x11", "\x03\x04\x05\x06\x10\x11",
+         6},
         {"style codes dropped", PlainFile, "\x03\x04\x05\x06\x10\x11", "", 0},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,9 @@ bool Exists(const std::string& name) {
     return OutputNameExists(name.c_str(), static_cast<uint8_t>(name.size()));
 }
 
-bool Ready() { return (PrinterBiosStatus(0) & 0xB8) == 0x90; }
+bool Ready() {
+    return (PrinterBiosStatus(0) & 0xB8) == 0x90;
+}
 
 TEST(OutputTarget, AFileIsEmptiedAndGetsCrLfLineEnds) {
     ScratchFolder folder;
@@ -139,9 +141,9 @@ TEST(PrinterPort, StatusFollowsWhatStandsAtThePrinterPath) {
         bool Ready;
     };
     const Case cases[] = {
-        {folder.Path("missing"), false},    {folder.Path("plain"), true},
-        {folder.Path("no-reader"), false},  {folder.Path("with-reader"), true},
-        {folder.Path("folder"), false},     {"/dev/null", true},
+        {folder.Path("missing"), false},   {folder.Path("plain"), true},
+        {folder.Path("no-reader"), false}, {folder.Path("with-reader"), true},
+        {folder.Path("folder"), false},    {"/dev/null", true},
     };
     for (const Case& c : cases) {
         PrinterAt printer(c.Path);

@@ -14,7 +14,7 @@
 
 // A fresh folder under /tmp, removed with everything in it at the end.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         char pattern[] = "/tmp/docreader-out-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -29,7 +29,7 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -50,7 +50,7 @@ inline bool FileExists(const std::string& path) {
 
 // LPT1 leads to `path` while the object lives.
 class PrinterAt {
-public:
+  public:
     explicit PrinterAt(const std::string& path) { setenv("DOCREADER_LPT1", path.c_str(), 1); }
     ~PrinterAt() { unsetenv("DOCREADER_LPT1"); }
     PrinterAt(const PrinterAt&) = delete;
@@ -59,7 +59,7 @@ public:
 
 // A FIFO with its read end open (non-blocking), so that a writer can open it.
 class FifoReader {
-public:
+  public:
     explicit FifoReader(const std::string& path) {
         mkfifo(path.c_str(), 0644);
         fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -84,7 +84,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
