@@ -1,0 +1,67 @@
+// The terminal key decoder: turns the bytes a terminal sends for its keys into
+// the PC console's character stream (a typed character as itself, an extended
+// key as 0 and then its scan code). It is a pure function of the bytes and of
+// the time each arrived: nothing here reads a terminal or a clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A lone Esc is told from the start of an escape sequence (or from Alt-x) by
+// this much quiet after it.
+constexpr uint32_t KeyEscapeTimeoutMs = 30;
+
+constexpr size_t KeyPendingBytes = 24;
+constexpr size_t KeyQueueBytes = 64;
+constexpr size_t KeyExtraSequences = 48;
+constexpr size_t KeyExtraSequenceBytes = 16;
+
+// A sequence the terminal's own description names, added at run time.
+struct KeyExtraSequence {
+    uint8_t Bytes[KeyExtraSequenceBytes];
+    uint8_t Length;
+    uint8_t ScanCode;
+};
+
+struct KeyDecoder {
+    // The bytes of a key not yet complete (an escape sequence or a UTF-8
+    // character) and when the last of them arrived.
+    uint8_t Pending[KeyPendingBytes];
+    uint8_t PendingLength;
+    uint32_t LastByteMs;
+    // Dropping the rest of a sequence too long for any key, up to its final byte.
+    bool Discarding;
+    // Bytes >= 80h are UTF-8 when true, single ISO 8859-1 characters when false.
+    bool Utf8Input;
+    // The decoded console characters, oldest first (a ring).
+    uint8_t Queue[KeyQueueBytes];
+    uint8_t QueueHead;
+    uint8_t QueueCount;
+    KeyExtraSequence Extras[KeyExtraSequences];
+    uint8_t ExtraCount;
+};
+
+void KeyDecoderReset(KeyDecoder& decoder, bool utf8Input);
+
+// Adds a sequence (it must start with ESC) that gives the extended key
+// `scanCode`; it takes precedence over the built-in forms. False when the table
+// is full or the sequence cannot be one.
+bool KeyDecoderAddSequence(KeyDecoder& decoder, const char* bytes, uint8_t scanCode);
+
+// One byte from the terminal, received at `nowMs` (any monotonic millisecond
+// clock; it may wrap).
+void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, uint32_t nowMs);
+
+// Lets time pass without a byte: a key left incomplete for the escape timeout
+// is decided (a lone ESC becomes Esc) or dropped.
+void KeyDecoderTick(KeyDecoder& decoder, uint32_t nowMs);
+
+// True while a key is incomplete; KeyDecoderMsUntilTimeout then says how long
+// to wait for more bytes before KeyDecoderTick decides it.
+bool KeyDecoderWaiting(const KeyDecoder& decoder);
+uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs);
+
+bool KeyDecoderHasOutput(const KeyDecoder& decoder);
+// The next console character (0 when there is none; an extended key's 0 is
+// always followed by its scan code).
+uint8_t KeyDecoderTake(KeyDecoder& decoder);
