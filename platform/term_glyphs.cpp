@@ -37,7 +37,8 @@ const char LowAscii[] = " oo****.#o#oodd*><|!PS_|^v><L-^v";
 const char HighAscii[] =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
-    "aiounNao?--??!<>"
+    "aiounNao?--?"
+    "?!<>"
     ".:#|++++++|+++++"
     "++++-++++++++=++"
     "+++++++++++#####"

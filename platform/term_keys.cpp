@@ -15,7 +15,9 @@ constexpr uint8_t Esc = 0x1B;
 constexpr int NoKey = 0;
 constexpr int ExtendedBase = 0x100;
 
-constexpr int Extended(uint8_t scan) { return ExtendedBase + scan; }
+constexpr int Extended(uint8_t scan) {
+    return ExtendedBase + scan;
+}
 
 enum class Verdict : uint8_t {
     More,          // the sequence may go on
@@ -99,33 +101,52 @@ int AltKey(uint8_t c) {
         return Extended(static_cast<uint8_t>(0x78 + (c - '1')));
     }
     switch (c) {
-        case '0': return Extended(0x81);
-        case '-': return Extended(0x82);
-        case '=': return Extended(0x83);
-        case '[': return Extended(0x1A);
-        case ']': return Extended(0x1B);
-        case ';': return Extended(0x27);
-        case '\'': return Extended(0x28);
-        case '`': return Extended(0x29);
-        case '\\': return Extended(0x2B);
-        case ',': return Extended(0x33);
-        case '.': return Extended(0x34);
-        case '/': return Extended(0x35);
-        default: return NoKey;
+        case '0':
+            return Extended(0x81);
+        case '-':
+            return Extended(0x82);
+        case '=':
+            return Extended(0x83);
+        case '[':
+            return Extended(0x1A);
+        case ']':
+            return Extended(0x1B);
+        case ';':
+            return Extended(0x27);
+        case '\'':
+            return Extended(0x28);
+        case '`':
+            return Extended(0x29);
+        case '\\':
+            return Extended(0x2B);
+        case ',':
+            return Extended(0x33);
+        case '.':
+            return Extended(0x34);
+        case '/':
+            return Extended(0x35);
+        default:
+            return NoKey;
     }
 }
 
 // A byte typed on its own (not after ESC, not part of UTF-8).
 int PlainKey(uint8_t c) {
     switch (c) {
-        case 0: return NoKey;  // Ctrl-@ has no console character
-        case '\n': return '\r';
-        case 0x7F: return '\b';
-        default: return c;
+        case 0:
+            return NoKey;  // Ctrl-@ has no console character
+        case '\n':
+            return '\r';
+        case 0x7F:
+            return '\b';
+        default:
+            return c;
     }
 }
 
-bool IsControl(uint8_t c) { return c < 0x20 || c >= 0x7F; }
+bool IsControl(uint8_t c) {
+    return c < 0x20 || c >= 0x7F;
+}
 
 // Numeric parameters of a CSI or SS3 body: "1;5" gives {1, 5}. Missing ones are 0.
 struct Parameters {
@@ -173,21 +194,36 @@ uint32_t Param(const Parameters& p, uint8_t index, uint32_t missing) {
 // The letter finals shared by CSI and SS3: cursor keys, Home/End, F1..F4.
 int LetterKey(uint8_t final, uint32_t modifiers) {
     switch (final) {
-        case 'A': return NamedKey(Up, modifiers);
-        case 'B': return NamedKey(Down, modifiers);
-        case 'C': return NamedKey(Right, modifiers);
-        case 'D': return NamedKey(Left, modifiers);
-        case 'H': return NamedKey(Home, modifiers);
-        case 'F': return NamedKey(End, modifiers);
-        case 'P': return NamedKey(F1, modifiers);
-        case 'Q': return NamedKey(F1 + 1, modifiers);
-        case 'R': return NamedKey(F1 + 2, modifiers);
-        case 'S': return NamedKey(F1 + 3, modifiers);
-        case 'a': return NamedKey(Up, 1);  // rxvt: Shift with the cursor keys
-        case 'b': return NamedKey(Down, 1);
-        case 'c': return NamedKey(Right, 1);
-        case 'd': return NamedKey(Left, 1);
-        default: return NoKey;
+        case 'A':
+            return NamedKey(Up, modifiers);
+        case 'B':
+            return NamedKey(Down, modifiers);
+        case 'C':
+            return NamedKey(Right, modifiers);
+        case 'D':
+            return NamedKey(Left, modifiers);
+        case 'H':
+            return NamedKey(Home, modifiers);
+        case 'F':
+            return NamedKey(End, modifiers);
+        case 'P':
+            return NamedKey(F1, modifiers);
+        case 'Q':
+            return NamedKey(F1 + 1, modifiers);
+        case 'R':
+            return NamedKey(F1 + 2, modifiers);
+        case 'S':
+            return NamedKey(F1 + 3, modifiers);
+        case 'a':
+            return NamedKey(Up, 1);  // rxvt: Shift with the cursor keys
+        case 'b':
+            return NamedKey(Down, 1);
+        case 'c':
+            return NamedKey(Right, 1);
+        case 'd':
+            return NamedKey(Left, 1);
+        default:
+            return NoKey;
     }
 }
 
@@ -219,14 +255,21 @@ int TildeKey(const Parameters& p, uint8_t final) {
     }
     switch (number) {
         case 1:
-        case 7: return NamedKey(Home, modifiers);
-        case 2: return NamedKey(Ins, modifiers);
-        case 3: return NamedKey(Del, modifiers);
+        case 7:
+            return NamedKey(Home, modifiers);
+        case 2:
+            return NamedKey(Ins, modifiers);
+        case 3:
+            return NamedKey(Del, modifiers);
         case 4:
-        case 8: return NamedKey(End, modifiers);
-        case 5: return NamedKey(PgUp, modifiers);
-        case 6: return NamedKey(PgDn, modifiers);
-        default: break;
+        case 8:
+            return NamedKey(End, modifiers);
+        case 5:
+            return NamedKey(PgUp, modifiers);
+        case 6:
+            return NamedKey(PgDn, modifiers);
+        default:
+            break;
     }
     // F1..F12 as 11..15, 17..21, 23, 24; the linux console's shifted keys follow.
     static const uint8_t functionNumbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
@@ -311,19 +354,32 @@ Outcome ClassifySs3(const uint8_t* body, size_t length) {
             modifiers = 1;
         }
         switch (c) {
-            case 'M': return {Verdict::Done, '\r'};  // keypad Enter
-            case 'X': return {Verdict::Done, '='};
-            case 'j': return {Verdict::Done, '*'};
-            case 'k': return {Verdict::Done, '+'};
-            case 'l': return {Verdict::Done, ','};
-            case 'm': return {Verdict::Done, '-'};
-            case 'n': return {Verdict::Done, '.'};
-            case 'o': return {Verdict::Done, '/'};
-            case 'a': return {Verdict::Done, NamedKey(Up, 1 + 4)};  // rxvt: Ctrl with the cursor keys
-            case 'b': return {Verdict::Done, NamedKey(Down, 1 + 4)};
-            case 'c': return {Verdict::Done, NamedKey(Right, 1 + 4)};
-            case 'd': return {Verdict::Done, NamedKey(Left, 1 + 4)};
-            default: break;
+            case 'M':
+                return {Verdict::Done, '\r'};  // keypad Enter
+            case 'X':
+                return {Verdict::Done, '='};
+            case 'j':
+                return {Verdict::Done, '*'};
+            case 'k':
+                return {Verdict::Done, '+'};
+            case 'l':
+                return {Verdict::Done, ','};
+            case 'm':
+                return {Verdict::Done, '-'};
+            case 'n':
+                return {Verdict::Done, '.'};
+            case 'o':
+                return {Verdict::Done, '/'};
+            case 'a':
+                return {Verdict::Done, NamedKey(Up, 1 + 4)};  // rxvt: Ctrl with the cursor keys
+            case 'b':
+                return {Verdict::Done, NamedKey(Down, 1 + 4)};
+            case 'c':
+                return {Verdict::Done, NamedKey(Right, 1 + 4)};
+            case 'd':
+                return {Verdict::Done, NamedKey(Left, 1 + 4)};
+            default:
+                break;
         }
         if (c >= 'p' && c <= 'y') {
             return {Verdict::Done, '0' + (c - 'p')};  // keypad digits
@@ -347,11 +403,15 @@ Outcome ClassifyEscape(const uint8_t* p, size_t n) {
     }
     switch (second) {
         case '\r':
-        case '\n': return {Verdict::Done, Extended(0x1C)};  // Alt-Enter
+        case '\n':
+            return {Verdict::Done, Extended(0x1C)};  // Alt-Enter
         case 0x7F:
-        case '\b': return {Verdict::Done, Extended(0x0E)};  // Alt-Backspace
-        case '\t': return {Verdict::Done, Extended(0xA5)};  // Alt-Tab
-        default: break;
+        case '\b':
+            return {Verdict::Done, Extended(0x0E)};  // Alt-Backspace
+        case '\t':
+            return {Verdict::Done, Extended(0xA5)};  // Alt-Tab
+        default:
+            break;
     }
     if (IsControl(second)) {
         return {Verdict::EscThenAgain, NoKey};
@@ -370,13 +430,13 @@ void Deliver(KeyDecoder& d, int key) {
         return;
     }
     if (key >= ExtendedBase) {
-        if (d.QueueCount + 2 <= KeyQueueBytes) {
+        if (d.QueueCount + 2u <= KeyQueueBytes) {
             Push(d, 0);
             Push(d, static_cast<uint8_t>(key - ExtendedBase));
         }
         return;
     }
-    if (d.QueueCount + 1 <= KeyQueueBytes) {
+    if (d.QueueCount + 1u <= KeyQueueBytes) {
         Push(d, static_cast<uint8_t>(key));
     }
 }
@@ -482,13 +542,18 @@ void ContinueEscape(KeyDecoder& d, uint8_t byte) {
     }
     d.PendingLength = 0;
     switch (outcome.Kind) {
-        case Verdict::Done: Deliver(d, outcome.Key); break;
-        case Verdict::Reject: Process(d, byte); break;
+        case Verdict::Done:
+            Deliver(d, outcome.Key);
+            break;
+        case Verdict::Reject:
+            Process(d, byte);
+            break;
         case Verdict::EscThenAgain:
             Deliver(d, Esc);
             Process(d, byte);
             break;
-        case Verdict::More: break;
+        case Verdict::More:
+            break;
     }
 }
 
@@ -592,7 +657,9 @@ uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs) {
     return waited >= KeyEscapeTimeoutMs ? 0 : KeyEscapeTimeoutMs - waited;
 }
 
-bool KeyDecoderHasOutput(const KeyDecoder& decoder) { return decoder.QueueCount != 0; }
+bool KeyDecoderHasOutput(const KeyDecoder& decoder) {
+    return decoder.QueueCount != 0;
+}
 
 uint8_t KeyDecoderTake(KeyDecoder& decoder) {
     if (decoder.QueueCount == 0) {
