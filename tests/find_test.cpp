@@ -2,9 +2,9 @@
 // the first match, the page placed around it, the highlight's cells, the
 // messages, and the gate of R.
 #include <string>
-#include <vector>
 
 #include "console/field_editor.h"
+#include "tests/video_store_log.h"
 #include "tests/viewer_fixture.h"
 #include "viewer/find.h"
 
@@ -12,30 +12,6 @@ namespace {
 
 constexpr uint8_t StatusRow = 25;
 constexpr uint8_t ColourHighlight = 0x1A;
-
-// How often `text` was stored cell after cell from (column, row) in
-// `attribute`, from the event log of the run.
-int CountStores(uint8_t column, uint8_t row, uint8_t attribute, const std::string& text) {
-    std::vector<const PcEvent*> stores;
-    for (uint32_t i = 0; i < PcModelEventCount(); ++i) {
-        const PcEvent& event = PcModelEvent(i);
-        if (event.Kind == PcEventKind::VideoStore) {
-            stores.push_back(&event);
-        }
-    }
-    const uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
-    int count = 0;
-    for (size_t i = 0; i + text.size() <= stores.size(); ++i) {
-        bool same = true;
-        for (size_t k = 0; k < text.size() && same; ++k) {
-            const uint16_t cell =
-                static_cast<uint16_t>(static_cast<uint8_t>(text[k]) | (attribute << 8));
-            same = stores[i + k]->Offset == offset + 2 * k && stores[i + k]->Value == cell;
-        }
-        count += same ? 1 : 0;
-    }
-    return count;
-}
 
 int SearchingShown() {
     return CountStores(1, StatusRow, 0x1F, "Searching . . . ");
