@@ -1,0 +1,52 @@
+// A small program that carries a DocumentBlock as the reader does (delivered
+// bytes in initialised data) and prints what its block holds when it runs, so
+// the tests can see that a built copy really runs with the new document.
+#include <cstdio>
+#include <initializer_list>
+
+#include "viewer/document_block.h"
+
+namespace {
+
+constexpr DocumentBlock DeliveredBlock() {
+    DocumentBlock block{};
+    block.EpsonCodes = 1;
+    block.StyleCharsToFile = 1;
+    for (unsigned c : {3u, 4u, 5u, 6u, 16u, 17u}) {
+        block.StyleCodes[c / 8] = static_cast<uint8_t>(block.StyleCodes[c / 8] | (1u << (c % 8)));
+    }
+    for (unsigned c = '0'; c <= '9'; ++c) {
+        block.DigitChars[c / 8] = static_cast<uint8_t>(block.DigitChars[c / 8] | (1u << (c % 8)));
+    }
+    for (unsigned c = 32; c <= 125; ++c) {
+        const unsigned byte = c / 8 - 4;
+        block.EditableChars[byte] =
+            static_cast<uint8_t>(block.EditableChars[byte] | (1u << (c % 8)));
+    }
+    block.StoredLength[0] = 6;
+    block.BlockMarker[0] = 5;
+    for (unsigned i = 1; i <= 5; ++i) {
+        block.BlockMarker[i] = 'Z';
+    }
+    const char text[] = "hello";
+    for (unsigned i = 0; i < TextCapacity; ++i) {
+        block.TextBuffer[i] = i < 5 ? static_cast<uint8_t>(text[i]) : ' ';
+    }
+    block.StoredStatusAttr = 0x70;
+    block.StoredNormalAttr = 0x0F;
+    block.StoredHighlightAttr = 0x0E;
+    return block;
+}
+
+DocumentBlock HeldBlock = DeliveredBlock();
+
+}  // namespace
+
+int main() {
+    const DocumentBlock& block = HeldBlock;
+    std::printf("flags %u %u links %u colours %02X %02X %02X\n", block.PrintAllowed,
+                block.FileAllowed, block.LinkCount, block.StoredNormalAttr,
+                block.StoredHighlightAttr, block.StoredStatusAttr);
+    std::fwrite(block.TextBuffer, 1, StoredLengthOf(block) - 1u, stdout);
+    return 0;
+}
