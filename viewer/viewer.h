@@ -4,8 +4,8 @@
 
 #include "viewer/document_block.h"
 
-// Owns the ViewState for the whole run; returns only when the key loop ends
-// by itself.
+// Owns the ViewState for the whole run. The key loop ends only through the
+// Esc command (ShutDown), so in practice it does not return.
 void RunViewer();
 
 // The Esc command: blinking on, the screen cleared in the attribute found at
