@@ -222,3 +222,42 @@ TEST_F(ViewerLoopTest, StatusRowColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link jump to line 95 of 100 draws a page that runs past the end:
+// BottomLine is then 117, above LineCount.
+TEST_F(ViewerLoopTest, NavigationAfterAPageThatRunsPastTheEnd) {
+    std::string text =
+        "\x0f"
+        "95 go\r";
+    for (int i = 2; i <= 100; ++i) {
+        text += "Line " + std::to_string(i) + "\r";
+    }
+    struct {
+        const char* Name;
+        std::vector<Key> After;
+        int Top, Bottom;
+        const char* Position;
+    } const cases[] = {
+        {"the jump", {}, 95, 117, " End   "},
+        {"line forward does nothing", {Ext(ScanCode::Down)}, 95, 117, " End   "},
+        {"page forward does nothing", {Ext(ScanCode::PgDn)}, 95, 117, " End   "},
+        {"line back shows the real line on row 2", {Ext(ScanCode::Up)}, 94, 116, " End   "},
+        {"page back", {Ext(ScanCode::PgUp)}, 73, 95, " More.."},
+        {"end", {Ext(ScanCode::End)}, 78, 100, " End   "},
+    };
+    for (const auto& c : cases) {
+        LoadDocument(text);
+        Start();
+        std::vector<Key> keys = {Ext(ScanCode::Alt1)};
+        keys.insert(keys.end(), c.After.begin(), c.After.end());
+        Press(keys);
+        Run();
+        EXPECT_EQ(TopLine(), c.Top) << c.Name;
+        EXPECT_EQ(BottomLineShown(), c.Bottom) << c.Name;
+        EXPECT_EQ(Position(), c.Position) << c.Name;
+    }
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ void PageForward(ViewState& view, uint8_t) {
     if (view.BottomLine >= view.LineCount) {
         return;
     }
-    if (view.BottomLine + (ScreenRows - 3) > view.LineCount) {
+    if (static_cast<uint16_t>(view.BottomLine + ScreenRows - 3) > view.LineCount) {
         view.BottomLine = static_cast<uint16_t>(view.LineCount - DocumentRows());
         view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
     } else {
