@@ -635,7 +635,11 @@ bool KeyDecoderAddSequence(KeyDecoder& decoder, const char* bytes, uint8_t scanC
 
 void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, uint32_t nowMs) {
     // Unsigned differences: a clock that wraps still gives the right gap.
-    if (KeyDecoderWaiting(decoder) && nowMs - decoder.LastByteMs >= KeyEscapeTimeoutMs) {
+    uint32_t gap = nowMs - decoder.LastByteMs;
+    bool loneEsc = decoder.PendingLength == 1 && decoder.Pending[0] == Esc;
+    bool startsSequence = byte == '[' || byte == 'O';
+    if (KeyDecoderWaiting(decoder) &&
+        (gap >= KeyEscapeTimeoutMs || (loneEsc && !startsSequence && gap >= KeyAltJoinMs))) {
         Expire(decoder);
     }
     decoder.LastByteMs = nowMs;

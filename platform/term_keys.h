@@ -10,6 +10,9 @@
 // A lone Esc is told from the start of an escape sequence (or from Alt-x) by
 // this much quiet after it.
 constexpr uint32_t KeyEscapeTimeoutMs = 30;
+// A terminal sends Alt-x as ESC and x in one write, so they arrive together;
+// an x that comes this much later follows an Esc typed (or sent) on its own.
+constexpr uint32_t KeyAltJoinMs = 10;
 
 constexpr size_t KeyPendingBytes = 24;
 constexpr size_t KeyQueueBytes = 64;

@@ -307,6 +307,9 @@ void StartScreen() {
     scrollok(stdscr, FALSE);
     if (front.palette != Palette::Monochrome) {
         if (has_colors() && start_color() == OK && COLOR_PAIRS > 1) {
+            // Every cell names its colours; leaving pair 0 as the terminal's
+            // own makes the reset that ends each update cost fewer bytes.
+            use_default_colors();
             if (COLORS < 16) {
                 front.palette = Palette::EightColours;
             }
