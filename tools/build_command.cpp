@@ -46,14 +46,16 @@ The text. Without --raw, INPUT is UTF-8; each character becomes its code page
 A first line that starts with # f or p is the header: the rest of it is the
 title on the top row; with f the reader offers printing and writing to a
 file, with p printing only, with # neither. A header decides this itself, so
---print and --file count only for a text without one. A TAB takes 8 columns.
+--print and --file count only for a text without one. A TAB is 8 spaces from
+wherever it stands (there are no tab stops), so align columns with spaces.
 
 The markup (--markup):
   {b}bold{/b}  {u}underlined{/u}  {i}italic{/i}
                  on screen all three show in the highlight colour; the
                  printer prints them bold, underlined and in italics.
   {>42}          a link to body line 42 (the line after the header is 1).
-  {#name}        a label: names the body line it stands on.
+  {#name}        a label: names the body line it stands on (a name of
+                 letters, digits, - _ and ., with at least one letter).
   {>name}        a link to the line of the label name.
   {{             a literal {.
   The link itself takes no column. A menu entry is a digit directly before
@@ -68,7 +70,8 @@ character that cannot be converted, a markup fault, an unreadable INPUT or
 reader, a reader with no document block or with more than one.
 Warnings (exit status 0): a link to a line that does not exist, a line wider
 than the 80 columns of the screen, a first byte F or P (only the lower-case
-letters open a header).
+letters open a header), a highlight never switched off, style codes on the
+title row (shown there as glyphs), LF bytes in a --raw text.
 )";
 
 constexpr int Failure = 1;
@@ -265,7 +268,12 @@ int Build(const Options& options, std::ostream& err) {
     if (!MakeDocument(options, input, document, err)) {
         return Failure;
     }
-    const CheckResult checks = CheckDocument(document);
+    CheckResult checks = CheckDocument(document);
+    if (options.Raw && document.find('\n') != std::string::npos) {
+        checks.Warnings.push_back({0,
+                                   "the text holds LF bytes, which the reader shows as a "
+                                   "glyph: only CR ends a line (without --raw LF does)"});
+    }
     for (const Finding& warning : checks.Warnings) {
         err << Where(input, warning.Line) << "warning: " << warning.Message << "\n";
     }

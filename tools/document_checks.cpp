@@ -157,6 +157,16 @@ CheckResult CheckDocument(const std::string& document) {
                 {1, "the title row shows style codes and link marks as glyphs"});
         }
     }
+    // A highlight left on colours the rest of the page, up to the next switch.
+    const size_t lastSwitch =
+        document.find_last_of("\x03\x04\x05\x06\x10\x11", std::string::npos, 6);
+    if (lastSwitch != std::string::npos && lastSwitch >= bodyStart &&
+        (document[lastSwitch] == 3 || document[lastSwitch] == 6 || document[lastSwitch] == 16)) {
+        const auto line =
+            std::count(document.begin(), document.begin() + static_cast<long>(lastSwitch), '\r');
+        result.Warnings.push_back({static_cast<unsigned>(line) + 1,
+                                   "the highlight switched on here is never switched off"});
+    }
     const unsigned lineCount = BodyLineCount(document);
     unsigned lineNumber = header ? 2 : 1;
     for (size_t start = bodyStart; start < document.size(); ++lineNumber) {

@@ -201,6 +201,11 @@ TEST_F(BuildCommand, WarningsStillBuild) {
     EXPECT_NE(outcome.Err.find("in.txt:2: warning: the link to line 9"), std::string::npos);
     EXPECT_NE(outcome.Err.find("in.txt:3: warning: the line is 81 columns"), std::string::npos);
     EXPECT_EQ(BuiltBlock().Text.substr(0, 5), "Page\r");
+
+    const Outcome raw = Build("unix\nlines\n", {"--raw"});
+    EXPECT_EQ(raw.Status, 0);
+    EXPECT_NE(raw.Err.find("in.txt: warning: the text holds LF bytes"), std::string::npos)
+        << raw.Err;
 }
 
 TEST_F(BuildCommand, FlagsFromOptionsOrFromTheHeader) {

@@ -115,6 +115,15 @@ TEST(DocumentChecks, WarnsAboutWhatTheReaderShowsDifferently) {
         {"an upper-case P", "P", 1, "'P' opens no header"},
         {"a wide title", "#" + eighty + "x\r", 1, "title is 81 columns"},
         {"style codes on the title", "f\x06T\x05\r", 1, "as glyphs"},
+        {"a highlight left on",
+         "a\r\x06"
+         "b\x05\x10"
+         "c\rd",
+         2, "never switched off"},
+        {"a highlight across lines",
+         "\x03"
+         "a\rb\x04",
+         0, nullptr},
     };
     for (const Case& c : cases) {
         const auto result = CheckDocument(c.Text);
