@@ -6,8 +6,11 @@ set -eu
 builder=$1 bare=$2 manual_reader=$3
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 work=$(mktemp -d)
-socket=$work/tmux.sock
-cleanup() { tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+socket=
+cleanup() {
+    for s in "$work"/*.sock; do tmux -S "$s" kill-server 2>/dev/null || true; done
+    rm -rf "$work"
+}
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; tmux -S "$socket" capture-pane -p 2>/dev/null || true; exit 1; }
@@ -26,9 +29,11 @@ expect_row() {
     fail "row $row does not show '$text'"
 }
 
+# Each reader gets a tmux server of its own: a server whose last session has
+# just ended may still be going away, and a new one on its socket would race.
 start() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    tmux -S "$socket" -u new-session -d -x 80 -y 25 "$1"
+    socket=$work/$2.sock
+    tmux -S "$socket" -f /dev/null -u new-session -d -x 80 -y 25 "$1"
 }
 
 printf '%s\n' 'fCafé menu' \
@@ -38,7 +43,7 @@ printf '%s\n' 'fCafé menu' \
 "$builder" --markup --reader "$bare" "$work/mine.txt" "$work/mine" 2>"$work/messages" ||
     fail "the build failed: $(cat "$work/messages")"
 [ -x "$work/mine" ] || fail "the built reader has no run bit"
-start "$work/mine"
+start "$work/mine" mine
 expect_row 1 "Café menu"
 expect_row 2 "1 Straße"
 expect_row 3 "2 Ärger"
@@ -51,7 +56,7 @@ tmux -S "$socket" send-keys 2
 expect_row 2 "Near: naïve"
 tmux -S "$socket" send-keys Escape
 
-start "$manual_reader"
+start "$manual_reader" manual
 expect_row 1 "docreader: the manual"
 expect_row 2 "docreader: one document on the whole screen"
 tmux -S "$socket" send-keys 4
