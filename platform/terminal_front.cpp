@@ -675,6 +675,9 @@ bool FrontBreakRequested() {
 }
 
 void FrontExit(uint8_t code) {
+    // The last screen the program made is shown before the terminal is given
+    // back: where the terminal has no alternate screen, it stays in view.
+    Present();
     RestoreTerminal();
     const std::string& text = front.screenEverUp ? front.breakText : front.earlyText;
     if (!text.empty()) {
