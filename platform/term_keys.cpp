@@ -157,7 +157,6 @@ struct Parameters {
 
 Parameters ParseParameters(const uint8_t* body, size_t length) {
     Parameters p{{0, 0, 0, 0}, 0, false};
-    bool inNumber = false;
     for (size_t i = 0; i < length; ++i) {
         uint8_t c = body[i];
         if (c >= '0' && c <= '9') {
@@ -167,7 +166,6 @@ Parameters ParseParameters(const uint8_t* body, size_t length) {
             if (p.Count <= 4 && p.Value[p.Count - 1] < 100000) {
                 p.Value[p.Count - 1] = p.Value[p.Count - 1] * 10 + (c - '0');
             }
-            inNumber = true;
         } else if (c == ';' || c == ':') {
             if (p.Count == 0) {
                 p.Count = 1;
@@ -175,12 +173,10 @@ Parameters ParseParameters(const uint8_t* body, size_t length) {
             if (p.Count < 255) {
                 ++p.Count;
             }
-            inNumber = false;
         } else {
             p.Private = true;
         }
     }
-    (void)inNumber;
     return p;
 }
 
@@ -231,17 +227,18 @@ int LetterKey(uint8_t final, uint32_t modifiers) {
 int TildeKey(const Parameters& p, uint8_t final) {
     uint32_t number = Param(p, 0, 0);
     uint32_t modifiers = Param(p, 1, 1);
+    uint32_t bits = modifiers - 1;
     if (final == '^') {
-        modifiers |= 1 + 4;
+        bits |= 4;
     } else if (final == '$') {
-        modifiers |= 1 + 1;
+        bits |= 1;
     } else if (final == '@') {
-        modifiers |= 1 + 4 + 1;
+        bits |= 4 | 1;
     }
+    modifiers = bits + 1;
     if (number == 27 && final == '~') {
         // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character ~
         uint32_t c = Param(p, 2, 0);
-        uint32_t bits = modifiers > 1 ? modifiers - 1 : 0;
         if (c == 0 || c > 0x7E) {
             return NoKey;
         }
@@ -308,7 +305,7 @@ Outcome ClassifyCsi(const uint8_t* body, size_t length) {
         if (IsControl(c)) {
             return {Verdict::Reject, NoKey};
         }
-        if (c >= 0x40) {
+        if (c >= 0x40 || c == '$') {  // rxvt ends its shifted keys with $
             if (i + 1 != length) {
                 return {Verdict::Done, NoKey};  // cannot happen: the caller stops at a final
             }

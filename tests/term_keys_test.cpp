@@ -175,6 +175,8 @@ const KeyCase KeyCases[] = {
     {"rxvt", "Ctrl-PgDn", "\x1b[6^", Ext(0x76)},
     {"rxvt", "Ctrl-Up", "\x1bOa", Ext(0x8D)},
     {"rxvt", "Shift-Down", "\x1b[b", Ext(0x50)},
+    {"rxvt", "Shift-Del", "\x1b[3$", Ext(0x53)},
+    {"rxvt", "Shift-Ins then a", "\x1b[2$a", Chars{0, 0x52, 'a'}},
     // UTF-8 input: characters of code page 437 become their byte.
     {"utf-8", "e acute", "\xc3\xa9", Char(0x82)},
     {"utf-8", "light shade", "\xe2\x96\x91", Char(0xB0)},
