@@ -96,8 +96,10 @@ size_t restoreLength = 0;
 struct termios originalModes;
 bool haveOriginalModes = false;
 
+// One line on stderr, under the program's own name (a built reader has its
+// own), and exit status 1.
 [[noreturn]] void Refuse(const char* format, ...) {
-    std::fputs("docreader: ", stderr);
+    std::fprintf(stderr, "%s: ", program_invocation_short_name);
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
