@@ -1,0 +1,59 @@
+// The reader as the end-to-end tests and the benchmarks meet it: starting it
+// in a fresh terminal, the keys as each terminal type sends them, and what
+// the status row says.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_terminal.h"
+
+namespace e2e {
+
+struct ReaderLaunch {
+  std::string program = DOCREADER_PROGRAM;
+  std::string term = "xterm-256color";
+  int rows = 25;
+  int cols = 80;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+};
+
+// Starts the reader and waits for its first full screen (the status row with
+// its key help). False when the screen did not come.
+bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch);
+
+// Feeds output until condition holds or max_ms pass; then lets the output
+// settle. Returns whether the condition held.
+bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition,
+               int max_ms = 3000);
+
+// The line number at columns 76..79 of the status row, -1 when there is none.
+int StatusLineNumber(const PtyTerminal& terminal);
+
+// Sends a key and waits until the status row shows the line number expected.
+bool KeyAndWaitForLine(PtyTerminal& terminal, const std::string& bytes, int line);
+
+// The keys of the dispatch tables and the field editor.
+enum class Key {
+  Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del,
+  F1, ShiftF3, ShiftF5, ShiftF6, ShiftF7, CtrlPgUp, CtrlPgDn,
+  AltF1, AltF2, AltF8, AltF9, AltF10, CtrlF10,
+  Alt0, Alt1, Alt2, Alt3, Alt4, Alt5, Alt6, Alt7, Alt8, Alt9, AltD,
+  Esc, Enter, Backspace, Tab,
+};
+const char* KeyName(Key key);
+
+// The terminal types whose keyboards the tests speak.
+extern const char* const kKeyboardTerminals[3];
+
+// The bytes a terminal of this type sends for the key, in the cursor-key mode
+// the program has set so far; empty when such a terminal has no way to send
+// it (the Linux console keeps Alt-Fn and Ctrl-Fn for itself).
+std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key key);
+
+// True when the program has switched the terminal to application cursor keys.
+bool ApplicationCursorKeys(const PtyTerminal& terminal);
+
+}  // namespace e2e
