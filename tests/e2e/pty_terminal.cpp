@@ -179,6 +179,7 @@ bool PtyTerminal::Start(const Launch& launch) {
     dup2(out_pipe[1] >= 0 ? out_pipe[1] : slave_, 1);
     dup2(err_pipe[1], 2);
     for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -330,6 +331,12 @@ Cell PtyTerminal::At(int column, int row) const {
 std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= cols_; ++column) text += Utf8(At(column, row).codepoint);
+  return text;
+}
+
+std::string PtyTerminal::TextAt(int column, int row, int length) const {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += Utf8(At(column + i, row).codepoint);
   return text;
 }
 

@@ -48,6 +48,8 @@ struct Launch {
   std::string stdin_file;
   // Standard output into a pipe instead of the terminal (read with Stdout()).
   bool stdout_to_pipe = false;
+  // The working directory (empty: ours).
+  std::string cwd;
 };
 
 class PtyTerminal {
@@ -86,6 +88,7 @@ class PtyTerminal {
   int Cols() const { return cols_; }
   Cell At(int column, int row) const;
   std::string RowText(int row) const;  // UTF-8, trailing blanks kept
+  std::string TextAt(int column, int row, int length) const;
   bool ScreenContains(const std::string& text) const;
   std::string ScreenText() const;  // all rows joined by '\n'
   int CursorColumn() const;

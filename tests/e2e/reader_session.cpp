@@ -1,7 +1,10 @@
 // Starting the reader, the keyboards of three terminal types, the status row.
 #include "tests/e2e/reader_session.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace e2e {
@@ -61,6 +64,7 @@ const KeyRow kKeys[] = {
     {Key::Enter, "Enter", "\r", "\r", "\r"},
     {Key::Backspace, "Backspace", "\x7f", "\x7f", "\x7f"},
     {Key::Tab, "Tab", "\t", "\t", "\t"},
+    {Key::Space, "Space", " ", " ", " "},
 };
 
 const KeyRow& RowOf(Key key) {
@@ -75,6 +79,48 @@ const char* const kKeyboardTerminals[3] = {"xterm-256color", "tmux-256color", "l
 
 const char* KeyName(Key key) { return RowOf(key).name; }
 
+static const char* TableBytes(const std::string& term, const KeyRow& row) {
+  if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0) return row.tmux;
+  if (term == "linux") return row.linux_console;
+  return row.xterm;
+}
+
+bool TerminalHasKey(const std::string& term, Key key) {
+  return TableBytes(term, RowOf(key)) != nullptr;
+}
+
+int AnsiColour(int pc_colour) {
+  // Blue and red swap places, and so do cyan and brown; bit 3 stays bright.
+  return (pc_colour & 8) | ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
+}
+
+const std::string& FixtureReader() {
+  static const std::string path = [] {
+    // One per test process: ctest runs the tests side by side.
+    static std::string dir = std::string(DOCREADER_BUILD_DIR) + "/e2e-fixture-" +
+                             std::to_string(getpid());
+    std::string source = dir + "/fixture.txt";
+    std::string reader = dir + "/reader";
+    if (system(("mkdir -p '" + dir + "'").c_str()) != 0) return std::string();
+    std::atexit([] { (void)system(("rm -rf '" + dir + "'").c_str()); });
+    FILE* file = fopen(source.c_str(), "w");
+    if (file == nullptr) return std::string();
+    fputs("f Test fixture: numbered lines\n", file);
+    fputs("{b}1{/b}{>40} Line 001 menu: to line 40\n", file);
+    fputs("2{>60} Line 002 menu: to line 60\n", file);
+    fputs("Line 003 box \u2554\u2550\u2550\u2557 \u2551\u2591\u2592\u2593\u2551 "
+          "\u255a\u2550\u2550\u255d \u2588\n", file);
+    fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
+    for (int line = 5; line <= kFixtureLines; ++line) fprintf(file, "Line %03d\n", line);
+    fclose(file);
+    std::string command = std::string("'") + DOCREADER_BUILD_DIR + "/docreader-build' --markup '" +
+                          source + "' '" + reader + "' >&2";
+    if (system(command.c_str()) != 0) return std::string();
+    return reader;
+  }();
+  return path;
+}
+
 bool ApplicationCursorKeys(const PtyTerminal& terminal) {
   const std::string& out = terminal.Received();
   size_t on = out.rfind("\x1b[?1h");
@@ -84,10 +130,7 @@ bool ApplicationCursorKeys(const PtyTerminal& terminal) {
 }
 
 std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key key) {
-  const KeyRow& row = RowOf(key);
-  const char* bytes = row.xterm;
-  if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0) bytes = row.tmux;
-  if (term == "linux") bytes = row.linux_console;
+  const char* bytes = TableBytes(term, RowOf(key));
   if (bytes == nullptr) return "";
   std::string text = bytes;
   if (text.size() == 2 && text[0] == '@')
@@ -116,6 +159,7 @@ bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch) {
   how.rows = launch.rows;
   how.cols = launch.cols;
   how.env = launch.env;
+  how.cwd = launch.cwd;
   if (!terminal.Start(how)) return false;
   return WaitUntil(terminal, [&] {
     return terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos &&

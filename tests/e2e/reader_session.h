@@ -18,7 +18,16 @@ struct ReaderLaunch {
   int cols = 80;
   std::vector<std::string> args;
   std::vector<std::string> env;
+  std::string cwd;
 };
+
+// A reader made by the builder from a small fixture: a header line, 100 body
+// lines "Line 001" .. "Line 100", a menu on lines 1 and 2 (digit 1 and Alt-1
+// to line 40, digit 2 and Alt-2 to line 60), box drawing and shades on line 3,
+// highlighted words on line 4. Built once per process; empty when the builder
+// failed (the cause on stderr).
+const std::string& FixtureReader();
+constexpr int kFixtureLines = 100;
 
 // Starts the reader and waits for its first full screen (the status row with
 // its key help). False when the screen did not come.
@@ -41,7 +50,7 @@ enum class Key {
   F1, ShiftF3, ShiftF5, ShiftF6, ShiftF7, CtrlPgUp, CtrlPgDn,
   AltF1, AltF2, AltF8, AltF9, AltF10, CtrlF10,
   Alt0, Alt1, Alt2, Alt3, Alt4, Alt5, Alt6, Alt7, Alt8, Alt9, AltD,
-  Esc, Enter, Backspace, Tab,
+  Esc, Enter, Backspace, Tab, Space,
 };
 const char* KeyName(Key key);
 
@@ -52,6 +61,11 @@ extern const char* const kKeyboardTerminals[3];
 // the program has set so far; empty when such a terminal has no way to send
 // it (the Linux console keeps Alt-Fn and Ctrl-Fn for itself).
 std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key key);
+bool TerminalHasKey(const std::string& term, Key key);
+
+// A PC colour number (1 blue, 4 red, ...) as the ANSI palette index that
+// terminals use (1 red, 4 blue, ...).
+int AnsiColour(int pc_colour);
 
 // True when the program has switched the terminal to application cursor keys.
 bool ApplicationCursorKeys(const PtyTerminal& terminal);

@@ -1,0 +1,53 @@
+// Checks the end-to-end scenarios share: the terminal as the reader must
+// leave it, and a started fixture reader.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/reader_session.h"
+
+namespace e2e {
+
+// Normal screen, cursor visible, default colours, cooked line discipline.
+inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
+  EXPECT_FALSE(terminal.AltScreen()) << "still on the alternate screen";
+  EXPECT_TRUE(terminal.CursorVisible()) << "cursor left hidden";
+  EXPECT_TRUE(terminal.PenIsDefault()) << "colours or attributes left set";
+  EXPECT_TRUE(terminal.TtyCooked()) << "tty left without ICANON/ECHO";
+}
+
+// The refusal of a terminal that cannot serve: one line on stderr, status 1,
+// nothing drawn.
+inline void ExpectRefusal(PtyTerminal& terminal, const std::string& cause) {
+  ExitStatus status = terminal.WaitExit(3000);
+  ASSERT_TRUE(status.finished) << "hangs";
+  EXPECT_FALSE(status.signalled);
+  EXPECT_EQ(status.code, 1);
+  std::string message = terminal.Stderr();
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << "not one line: " << message;
+  EXPECT_NE(message.find(cause), std::string::npos) << message;
+  EXPECT_EQ(message.find("Error opening terminal"), std::string::npos) << message;
+  EXPECT_EQ(terminal.BytesReceived(), 0u) << "drew before refusing";
+  EXPECT_FALSE(terminal.EverAltScreen());
+  EXPECT_TRUE(terminal.TtyCooked());
+}
+
+// Starts the fixture reader; fails the test when it cannot.
+inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaunch launch = {}) {
+  launch.program = FixtureReader();
+  if (launch.program.empty()) return ::testing::AssertionFailure() << "no fixture reader";
+  if (!StartReader(terminal, launch))
+    return ::testing::AssertionFailure() << "no first screen:\n" << terminal.ScreenText()
+                                         << "\nstderr: " << terminal.Stderr();
+  return ::testing::AssertionSuccess();
+}
+
+inline std::string LineLabel(int line) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Line %03d", line);
+  return text;
+}
+
+}  // namespace e2e

@@ -1,0 +1,241 @@
+// Key fidelity: every key of the viewer's dispatch tables, sent as the bytes
+// that xterm, tmux and the Linux console send for it, does on screen what its
+// command does. The fixture has 100 lines on a 25-row screen (23 rows a page).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_expect.h"
+
+namespace e2e {
+namespace {
+
+// A key and the bottom line the status row shows after it.
+struct Step {
+  Key key;
+  int line;
+};
+
+struct KeyCase {
+  const char* name;
+  std::vector<Step> steps;  // the last but one (or only) step's key is the key under test
+};
+
+// A key without a command is followed by Down: the 24 shows it did nothing.
+const KeyCase kKeyCases[] = {
+    {"Down", {{Key::Down, 24}}},
+    {"Space", {{Key::Space, 24}}},
+    {"AltD", {{Key::AltD, 24}}},
+    {"AltF9", {{Key::AltF9, 24}}},
+    {"Up", {{Key::Down, 24}, {Key::Up, 23}}},
+    {"AltF1", {{Key::Down, 24}, {Key::AltF1, 23}}},
+    {"PgDn", {{Key::PgDn, 45}}},
+    {"AltF10", {{Key::PgDn, 45}, {Key::AltF10, 67}}},
+    {"PgUp", {{Key::PgDn, 45}, {Key::PgDn, 67}, {Key::PgUp, 45}}},
+    {"AltF2", {{Key::PgDn, 45}, {Key::PgDn, 67}, {Key::AltF2, 45}}},
+    {"Home", {{Key::PgDn, 45}, {Key::PgDn, 67}, {Key::Home, 23}}},
+    {"CtrlPgUp", {{Key::PgDn, 45}, {Key::PgDn, 67}, {Key::CtrlPgUp, 23}}},
+    {"CtrlF10", {{Key::PgDn, 45}, {Key::PgDn, 67}, {Key::CtrlF10, 23}}},
+    {"End", {{Key::End, 100}}},
+    {"CtrlPgDn", {{Key::CtrlPgDn, 100}}},
+    {"ShiftF3", {{Key::ShiftF3, 100}}},
+    {"AltF8", {{Key::AltF8, 100}}},
+    {"Alt1", {{Key::Alt1, 62}}},
+    {"Alt2", {{Key::Alt2, 82}}},
+    {"ShiftF5", {{Key::ShiftF5, 62}}},
+    {"ShiftF6", {{Key::ShiftF6, 82}}},
+    {"Alt0", {{Key::PgDn, 45}, {Key::Alt0, 23}}},
+    // The fixture has two links: Alt-3 .. Alt-9 and Shift-F7 (Alt-3) find none.
+    {"Alt3", {{Key::Alt3, 23}, {Key::Down, 24}}},
+    {"ShiftF7", {{Key::ShiftF7, 23}, {Key::Down, 24}}},
+    {"Alt4", {{Key::Alt4, 23}, {Key::Down, 24}}},
+    {"Alt5", {{Key::Alt5, 23}, {Key::Down, 24}}},
+    {"Alt6", {{Key::Alt6, 23}, {Key::Down, 24}}},
+    {"Alt7", {{Key::Alt7, 23}, {Key::Down, 24}}},
+    {"Alt8", {{Key::Alt8, 23}, {Key::Down, 24}}},
+    {"Alt9", {{Key::Alt9, 23}, {Key::Down, 24}}},
+    // Keys of the field editor have no command in the viewer.
+    {"Left", {{Key::Left, 23}, {Key::Down, 24}}},
+    {"Right", {{Key::Right, 23}, {Key::Down, 24}}},
+    {"Ins", {{Key::Ins, 23}, {Key::Down, 24}}},
+    {"Del", {{Key::Del, 23}, {Key::Down, 24}}},
+    {"Enter", {{Key::Enter, 23}, {Key::Down, 24}}},
+    {"Backspace", {{Key::Backspace, 23}, {Key::Down, 24}}},
+    {"Tab", {{Key::Tab, 23}, {Key::Down, 24}}},
+};
+
+struct KeyParam {
+  const char* term;
+  const KeyCase* test;
+};
+
+std::vector<KeyParam> AllKeyParams() {
+  std::vector<KeyParam> params;
+  for (const char* term : kKeyboardTerminals) {
+    for (const KeyCase& test : kKeyCases) {
+      bool sendable = true;
+      for (const Step& step : test.steps) sendable = sendable && TerminalHasKey(term, step.key);
+      if (sendable) params.push_back({term, &test});
+    }
+  }
+  return params;
+}
+
+class KeyFidelity : public ::testing::TestWithParam<KeyParam> {};
+
+TEST_P(KeyFidelity, KeyActsOnTheScreen) {
+  const KeyParam& param = GetParam();
+  PtyTerminal terminal;
+  ReaderLaunch launch;
+  launch.term = param.term;
+  ASSERT_TRUE(StartFixture(terminal, launch));
+  ASSERT_EQ(StatusLineNumber(terminal), 23);
+  for (const Step& step : param.test->steps) {
+    SCOPED_TRACE(KeyName(step.key));
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, KeyBytes(terminal, param.term, step.key), step.line))
+        << "status row shows line " << StatusLineNumber(terminal) << "\n"
+        << terminal.ScreenText();
+    // Row 2 holds the page's top line, row 24 its bottom line.
+    EXPECT_NE(terminal.RowText(2).find(LineLabel(step.line - 22)), std::string::npos)
+        << terminal.RowText(2);
+    EXPECT_NE(terminal.RowText(24).find(LineLabel(step.line)), std::string::npos)
+        << terminal.RowText(24);
+    EXPECT_EQ(terminal.TextAt(1, 25, 7), step.line == kFixtureLines ? " End   " : " More..");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParams()),
+                         [](const ::testing::TestParamInfo<KeyParam>& param_info) {
+                           std::string name = std::string(param_info.param.term) + "_" +
+                                              param_info.param.test->name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+class PerTerminal : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::string Bytes(Key key) { return KeyBytes(terminal, GetParam(), key); }
+  void Press(Key key) { terminal.Send(Bytes(key)); }
+  PtyTerminal terminal;
+};
+
+// The find prompt's field, edited with every editing key; Enter then finds
+// the text and puts its line on row 12.
+TEST_P(PerTerminal, FindPromptFieldTakesTheEditingKeys) {
+  ReaderLaunch launch;
+  launch.term = GetParam();
+  ASSERT_TRUE(StartFixture(terminal, launch));
+  auto field = [&] { return terminal.TextAt(7, 25, 28); };
+  auto shows = [&](const std::string& text) {
+    std::string want = text + std::string(28 - text.size(), ' ');
+    bool ok = WaitUntil(terminal, [&] { return field() == want; });
+    Cell cell = terminal.At(7, 25);
+    EXPECT_EQ(cell.fg, 15);
+    EXPECT_EQ(cell.bg, AnsiColour(1));
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.CursorRow(), 25);
+    return ok;
+  };
+  terminal.Send("f");
+  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
+  terminal.Send("Lne 05X");
+  EXPECT_TRUE(shows("Lne 05X"));
+  Press(Key::Home);
+  Press(Key::Right);
+  terminal.Send("i");
+  EXPECT_TRUE(shows("Line 05X"));
+  EXPECT_EQ(terminal.CursorColumn(), 7 + 2);
+  Press(Key::End);
+  Press(Key::Backspace);
+  EXPECT_TRUE(shows("Line 05"));
+  Press(Key::Tab);
+  Press(Key::Home);
+  terminal.Send("Q");
+  EXPECT_TRUE(shows("QLine 05"));
+  Press(Key::Left);
+  Press(Key::Del);
+  EXPECT_TRUE(shows("Line 05"));
+  EXPECT_EQ(terminal.CursorColumn(), 7);
+  // Overwrite: the 5 is typed over, the 0 goes after the text.
+  Press(Key::Ins);
+  Press(Key::End);
+  Press(Key::Left);
+  terminal.Send("50");
+  EXPECT_TRUE(shows("Line 050"));
+  Press(Key::Enter);
+  EXPECT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 62; }))
+      << terminal.ScreenText();
+  EXPECT_EQ(terminal.TextAt(1, 12, 8), "Line 050");
+  Cell match = terminal.At(1, 12);
+  EXPECT_EQ(match.fg, AnsiColour(10));
+  EXPECT_EQ(match.bg, AnsiColour(1));
+  EXPECT_FALSE(terminal.CursorVisible());
+}
+
+// Esc in the find prompt leaves it without a search; Esc again quits at once.
+TEST_P(PerTerminal, EscLeavesThePromptThenQuitsAtOnce) {
+  ReaderLaunch launch;
+  launch.term = GetParam();
+  ASSERT_TRUE(StartFixture(terminal, launch));
+  terminal.Send("f");
+  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
+  terminal.Send("Line 090");
+  Press(Key::Esc);
+  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
+  EXPECT_EQ(StatusLineNumber(terminal), 23);
+  Press(Key::Esc);
+  // Loosely "at once" for a person: well within a second.
+  ExitStatus status = terminal.WaitExit(1000);
+  ASSERT_TRUE(status.finished) << "Esc did not act at once";
+  EXPECT_EQ(status.code, 0);
+  ExpectTerminalRestored(terminal);
+}
+
+// F1 shows the help box; the key that ends it has no effect of its own.
+TEST_P(PerTerminal, F1ShowsHelpAndAnyKeyReturns) {
+  ReaderLaunch launch;
+  launch.term = GetParam();
+  ASSERT_TRUE(StartFixture(terminal, launch));
+  ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 24));
+  std::string page = terminal.ScreenText();
+  Press(Key::F1);
+  ASSERT_TRUE(terminal.WaitForText("- Help -")) << terminal.ScreenText();
+  terminal.WaitQuiet();
+  Press(Key::PgDn);
+  ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
+  EXPECT_EQ(terminal.ScreenText(), page);
+  ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 25));
+}
+
+// Keys that follow each other quickly stay apart: an Esc sent a little after
+// the keys before it quits, and one sent just before another key is not Alt-x.
+TEST_P(PerTerminal, EscIsNeverTakenForAltWhenKeysComeQuickly) {
+  ReaderLaunch launch;
+  launch.term = GetParam();
+  ASSERT_TRUE(StartFixture(terminal, launch));
+  for (int i = 0; i < 3; ++i) {
+    Press(Key::Down);
+    usleep(2000);
+  }
+  Press(Key::Esc);
+  usleep(100000);
+  terminal.Send("d");  // Alt-D would be one line forward instead of quitting
+  ExitStatus status = terminal.WaitExit(1000);
+  ASSERT_TRUE(status.finished) << "Esc followed by d was not Esc\n" << terminal.ScreenText();
+  EXPECT_EQ(status.code, 0);
+  ExpectTerminalRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(kKeyboardTerminals),
+                         [](const ::testing::TestParamInfo<const char*>& param_info) {
+                           std::string name = param_info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace e2e
