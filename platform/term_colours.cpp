@@ -20,6 +20,12 @@ TermStyle ColourStyle(uint8_t attribute, int terminalColours) {
     style.Foreground = TerminalColour(foreground & 7);
     style.Background = TerminalColour(background & 7);
     style.Bold = (foreground & 8) != 0;
+    // A bright background whose dark form is the text's own colour would hide
+    // the text (black on dark grey, the status row of several schemes): take
+    // light grey instead, or black under light grey text.
+    if ((background & 8) != 0 && style.Background == style.Foreground && !style.Bold) {
+        style.Background = style.Foreground == 7 ? 0 : 7;
+    }
     return style;
 }
 

@@ -31,9 +31,13 @@ const ColourCase ColourCases[] = {
     {0x4F, 16, 15, 1, false},   // bright white on red
     {0x87, 16, 7, 8, false},    // bit 7 brightens the background, never blinks
     {0x3B, 256, 14, 6, false},  // more colours map the same way
-    {0x07, 8, 7, 0, false},    {0x1E, 8, 3, 4, true},  // a bright foreground becomes bold
-    {0xF0, 8, 0, 7, false},                            // a bright background its dark one
+    {0x07, 8, 7, 0, false},
+    {0x1E, 8, 3, 4, true},   // a bright foreground becomes bold
+    {0xF0, 8, 0, 7, false},  // a bright background its dark one
     {0x9F, 8, 7, 4, true},
+    {0x80, 8, 0, 7, false},  // black on dark grey would vanish: light grey behind
+    {0x8F, 8, 7, 0, true},   // white on dark grey stays readable on black
+    {0xF7, 8, 7, 0, false},  // light grey on bright white: black behind it
 };
 
 TEST(TermColours, ColourAttributes) {

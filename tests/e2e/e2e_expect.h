@@ -44,8 +44,23 @@ inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaun
   return ::testing::AssertionSuccess();
 }
 
+// True when the cell shows the PC attribute (blink off) as a terminal with 16
+// colours shows it exactly, or as an 8-colour one shows it: the dark colours,
+// a bright foreground in bold.
+inline bool ShowsAttribute(const Cell& cell, int attribute, bool eight_colours) {
+  int fg = attribute & 15;
+  int bg = attribute >> 4;
+  if (!eight_colours) return cell.fg == AnsiColour(fg) && cell.bg == AnsiColour(bg);
+  return cell.fg == AnsiColour(fg & 7) && cell.bold == ((fg & 8) != 0) &&
+         ((bg & 8) != 0 || cell.bg == AnsiColour(bg));
+}
+
+inline bool EightColours(const std::string& term) {
+  return term == "linux" || term == "xterm-color" || term == "xterm" || term == "screen";
+}
+
 inline std::string LineLabel(int line) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "Line %03d", line);
   return text;
 }

@@ -132,9 +132,7 @@ TEST_P(PerTerminal, FindPromptFieldTakesTheEditingKeys) {
   auto shows = [&](const std::string& text) {
     std::string want = text + std::string(28 - text.size(), ' ');
     bool ok = WaitUntil(terminal, [&] { return field() == want; });
-    Cell cell = terminal.At(7, 25);
-    EXPECT_EQ(cell.fg, 15);
-    EXPECT_EQ(cell.bg, AnsiColour(1));
+    EXPECT_TRUE(ShowsAttribute(terminal.At(7, 25), 0x1F, EightColours(GetParam())));
     EXPECT_TRUE(terminal.CursorVisible());
     EXPECT_EQ(terminal.CursorRow(), 25);
     return ok;
@@ -169,9 +167,7 @@ TEST_P(PerTerminal, FindPromptFieldTakesTheEditingKeys) {
   EXPECT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 62; }))
       << terminal.ScreenText();
   EXPECT_EQ(terminal.TextAt(1, 12, 8), "Line 050");
-  Cell match = terminal.At(1, 12);
-  EXPECT_EQ(match.fg, AnsiColour(10));
-  EXPECT_EQ(match.bg, AnsiColour(1));
+  EXPECT_TRUE(ShowsAttribute(terminal.At(1, 12), 0x1A, EightColours(GetParam())));
   EXPECT_FALSE(terminal.CursorVisible());
 }
 

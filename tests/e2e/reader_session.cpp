@@ -113,7 +113,7 @@ const std::string& FixtureReader() {
     fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
     for (int line = 5; line <= kFixtureLines; ++line) fprintf(file, "Line %03d\n", line);
     fclose(file);
-    std::string command = std::string("'") + DOCREADER_BUILD_DIR + "/docreader-build' --markup '" +
+    std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup '" +
                           source + "' '" + reader + "' >&2";
     if (system(command.c_str()) != 0) return std::string();
     return reader;

@@ -85,7 +85,7 @@ TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
   launch.args = {std::to_string(param.scheme)};
   ASSERT_TRUE(StartFixture(terminal, launch));
   ASSERT_EQ(terminal.TextAt(10, 5, 4), "bold");
-  bool sixteen = std::string(param.term) != "xterm-color" && std::string(param.term) != "linux";
+  bool sixteen = !EightColours(param.term);
   for (const Probe& probe : kProbes) {
     SCOPED_TRACE(probe.what);
     int attribute = kSchemes[param.scheme].*probe.attribute;
