@@ -30,312 +30,329 @@ using e2e::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // About 10,000 bytes of prose in lines of 40 to 75 characters.
 std::vector<std::string> DocumentLines() {
-  static const char* const words[] = {
-      "reader", "screen", "page",   "line",   "terminal", "colour", "status", "row",
-      "find",   "text",   "menu",   "link",   "help",     "key",    "print",  "file",
-      "the",    "a",      "of",     "and",    "to",       "in",     "with",   "from"};
-  std::vector<std::string> lines;
-  unsigned seed = 7;
-  size_t total = 0;
-  while (total < 9600) {
-    seed = seed * 1103515245u + 12345u;
-    size_t width = 40 + (seed >> 16) % 36;
-    std::string line;
-    while (line.size() < width) {
-      seed = seed * 1103515245u + 12345u;
-      const char* word = words[(seed >> 16) % (sizeof words / sizeof words[0])];
-      if (line.size() + std::strlen(word) + 1 > 78) break;
-      if (!line.empty()) line += ' ';
-      line += word;
+    static const char* const words[] = {"reader", "screen", "page",  "line", "terminal", "colour",
+                                        "status", "row",    "find",  "text", "menu",     "link",
+                                        "help",   "key",    "print", "file", "the",      "a",
+                                        "of",     "and",    "to",    "in",   "with",     "from"};
+    std::vector<std::string> lines;
+    unsigned seed = 7;
+    size_t total = 0;
+    while (total < 9600) {
+        seed = seed * 1103515245u + 12345u;
+        size_t width = 40 + (seed >> 16) % 36;
+        std::string line;
+        while (line.size() < width) {
+            seed = seed * 1103515245u + 12345u;
+            const char* word = words[(seed >> 16) % (sizeof words / sizeof words[0])];
+            if (line.size() + std::strlen(word) + 1 > 78)
+                break;
+            if (!line.empty())
+                line += ' ';
+            line += word;
+        }
+        total += line.size() + 1;
+        lines.push_back(line);
     }
-    total += line.size() + 1;
-    lines.push_back(line);
-  }
-  return lines;
+    return lines;
 }
 
 struct Documents {
-  std::string dir;
-  std::string reader;  // the reader with the document inside
-  std::string plain;   // the same lines for less
+    std::string dir;
+    std::string reader;  // the reader with the document inside
+    std::string plain;   // the same lines for less
 };
 
 bool MakeDocuments(Documents& docs) {
-  char dir_template[] = "/tmp/docreader-bench-XXXXXX";
-  if (mkdtemp(dir_template) == nullptr) return false;
-  docs.dir = dir_template;
-  docs.plain = docs.dir + "/document.txt";
-  docs.reader = docs.dir + "/reader";
-  std::vector<std::string> lines = DocumentLines();
-  std::ofstream plain(docs.plain);
-  std::ofstream source(docs.dir + "/source.txt");
-  source << "f Benchmark document\n";
-  for (const std::string& line : lines) {
-    plain << line << '\n';
-    source << line << '\n';
-  }
-  plain.close();
-  source.close();
-  std::string command = std::string("'") + DOCREADER_BUILDER + "' '" + docs.dir +
-                        "/source.txt' '" + docs.reader + "' >/dev/null";
-  return std::system(command.c_str()) == 0;
+    char dir_template[] = "/tmp/docreader-bench-XXXXXX";
+    if (mkdtemp(dir_template) == nullptr)
+        return false;
+    docs.dir = dir_template;
+    docs.plain = docs.dir + "/document.txt";
+    docs.reader = docs.dir + "/reader";
+    std::vector<std::string> lines = DocumentLines();
+    std::ofstream plain(docs.plain);
+    std::ofstream source(docs.dir + "/source.txt");
+    source << "f Benchmark document\n";
+    for (const std::string& line : lines) {
+        plain << line << '\n';
+        source << line << '\n';
+    }
+    plain.close();
+    source.close();
+    std::string command = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
+                          "' '" + docs.dir + "/source.txt' '" + docs.reader + "' >/dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 // Cells whose glyph, colours or attributes differ between two screens.
 struct Snapshot {
-  std::vector<Cell> cells;
+    std::vector<Cell> cells;
 };
 
 Snapshot Take(const PtyTerminal& terminal) {
-  Snapshot shot;
-  for (int row = 1; row <= terminal.Rows(); ++row)
-    for (int column = 1; column <= terminal.Cols(); ++column)
-      shot.cells.push_back(terminal.At(column, row));
-  return shot;
+    Snapshot shot;
+    for (int row = 1; row <= terminal.Rows(); ++row)
+        for (int column = 1; column <= terminal.Cols(); ++column)
+            shot.cells.push_back(terminal.At(column, row));
+    return shot;
 }
 
 int ChangedCells(const Snapshot& before, const Snapshot& after) {
-  int changed = 0;
-  for (size_t i = 0; i < before.cells.size() && i < after.cells.size(); ++i) {
-    const Cell& a = before.cells[i];
-    const Cell& b = after.cells[i];
-    if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold ||
-        a.underline != b.underline || a.reverse != b.reverse)
-      ++changed;
-  }
-  return changed;
+    int changed = 0;
+    for (size_t i = 0; i < before.cells.size() && i < after.cells.size(); ++i) {
+        const Cell& a = before.cells[i];
+        const Cell& b = after.cells[i];
+        if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold ||
+            a.underline != b.underline || a.reverse != b.reverse)
+            ++changed;
+    }
+    return changed;
 }
 
 struct Measure {
-  size_t bytes = 0;
-  int changed = 0;
-  double ms = 0;  // from the first key byte to the last output byte
+    size_t bytes = 0;
+    int changed = 0;
+    double ms = 0;  // from the first key byte to the last output byte
 };
 
 // Sends the keys (with a short pause between the parts, as typed) and waits
 // for the output to settle.
 Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
-  Snapshot before = Take(terminal);
-  terminal.ResetReceived();
-  Clock::time_point start = Clock::now();
-  double last = 0;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    terminal.Send(parts[i]);
-    // Let each part be taken in before the next one (a key, then the next).
-    for (;;) {
-      if (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60)) {
-        last = MsSince(start);
-      } else {
-        break;
-      }
+    Snapshot before = Take(terminal);
+    terminal.ResetReceived();
+    Clock::time_point start = Clock::now();
+    double last = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        terminal.Send(parts[i]);
+        // Let each part be taken in before the next one (a key, then the next).
+        for (;;) {
+            if (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60)) {
+                last = MsSince(start);
+            } else {
+                break;
+            }
+        }
     }
-  }
-  Measure measure;
-  measure.bytes = terminal.BytesReceived();
-  measure.ms = last;
-  measure.changed = ChangedCells(before, Take(terminal));
-  return measure;
+    Measure measure;
+    measure.bytes = terminal.BytesReceived();
+    measure.ms = last;
+    measure.changed = ChangedCells(before, Take(terminal));
+    return measure;
 }
 
 struct Program {
-  const char* name;
-  std::vector<std::string> argv;
-  std::vector<std::string> env;
-  std::function<bool(const PtyTerminal&)> full_screen;
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::function<bool(const PtyTerminal&)> full_screen;
 };
 
 struct StartUp {
-  double ms = 0;
-  size_t bytes = 0;
-  bool ok = false;
+    double ms = 0;
+    size_t bytes = 0;
+    bool ok = false;
 };
 
 StartUp Start(PtyTerminal& terminal, const Program& program, const std::string& term) {
-  e2e::Launch launch;
-  launch.argv = program.argv;
-  launch.env = program.env;
-  launch.term = term;
-  StartUp result;
-  Clock::time_point start = Clock::now();
-  if (!terminal.Start(launch)) return result;
-  while (!program.full_screen(terminal)) {
-    if (MsSince(start) > 5000) return result;
-    terminal.PumpOnce(1);
-  }
-  result.ms = MsSince(start);
-  terminal.WaitQuiet(50, 2000);
-  result.bytes = terminal.BytesReceived();
-  result.ok = true;
-  return result;
+    e2e::Launch launch;
+    launch.argv = program.argv;
+    launch.env = program.env;
+    launch.term = term;
+    StartUp result;
+    Clock::time_point start = Clock::now();
+    if (!terminal.Start(launch))
+        return result;
+    while (!program.full_screen(terminal)) {
+        if (MsSince(start) > 5000)
+            return result;
+        terminal.PumpOnce(1);
+    }
+    result.ms = MsSince(start);
+    terminal.WaitQuiet(50, 2000);
+    result.bytes = terminal.BytesReceived();
+    result.ok = true;
+    return result;
 }
 
 double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // CPU seconds the process has used so far (user + system).
 double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long utime = 0;
-  unsigned long stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoul(field);
-    if (i == 15) stime = std::stoul(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0;
+    unsigned long stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoul(field);
+        if (i == 15)
+            stime = std::stoul(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double IdlePercent(PtyTerminal& terminal, int seconds) {
-  double before = CpuSeconds(terminal.Pid());
-  Clock::time_point start = Clock::now();
-  // Keep reading the terminal (an idle program should write nothing).
-  while (MsSince(start) < seconds * 1000.0) terminal.PumpOnce(200);
-  double spent = CpuSeconds(terminal.Pid()) - before;
-  return 100.0 * spent / (MsSince(start) / 1000.0);
+    double before = CpuSeconds(terminal.Pid());
+    Clock::time_point start = Clock::now();
+    // Keep reading the terminal (an idle program should write nothing).
+    while (MsSince(start) < seconds * 1000.0)
+        terminal.PumpOnce(200);
+    double spent = CpuSeconds(terminal.Pid()) - before;
+    return 100.0 * spent / (MsSince(start) / 1000.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int idle_seconds = 60;
-  int repeat = 5;
-  std::string term = "xterm-256color";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--idle-seconds" && i + 1 < argc) {
-      idle_seconds = std::atoi(argv[++i]);
-    } else if (arg == "--repeat" && i + 1 < argc) {
-      repeat = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--term" && i + 1 < argc) {
-      term = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: %s [--idle-seconds N] [--repeat N] [--term TYPE]\n", argv[0]);
-      return 2;
+    int idle_seconds = 60;
+    int repeat = 5;
+    std::string term = "xterm-256color";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--idle-seconds" && i + 1 < argc) {
+            idle_seconds = std::atoi(argv[++i]);
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--term" && i + 1 < argc) {
+            term = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--idle-seconds N] [--repeat N] [--term TYPE]\n",
+                         argv[0]);
+            return 2;
+        }
     }
-  }
-  Documents docs;
-  if (!MakeDocuments(docs)) {
-    std::fprintf(stderr, "bench: cannot build the benchmark document\n");
-    return 1;
-  }
-  std::vector<std::string> lines = DocumentLines();
-  size_t document_bytes = 0;
-  for (const std::string& line : lines) document_bytes += line.size() + 1;
-
-  Program reader{"docreader", {docs.reader}, {}, [](const PtyTerminal& t) {
-                   return t.RowText(25).find("Esc: quit") != std::string::npos &&
-                          e2e::StatusLineNumber(t) == 23 && t.RowText(24)[0] != ' ';
-                 }};
-  std::string line24 = lines[23];
-  Program less{"less",
-               {"/usr/bin/less", docs.plain},
-               {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
-               [line24](const PtyTerminal& t) {
-                 return t.RowText(24).rfind(line24, 0) == 0 && t.RowText(25)[0] != ' ';
-               }};
-
-  std::printf("Document: %zu bytes, %zu lines; terminal %s, 80 x 25; median of %d runs\n\n",
-              document_bytes, lines.size(), term.c_str(), repeat);
-
-  // Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
-  struct Cmd {
-    const char* name;
-    std::vector<std::string> reader_keys;
-    std::vector<std::string> less_keys;  // empty: less has no such command
-  };
-  const Cmd commands[] = {
-      {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
-      {"Down", {"\x1bOB"}, {"\x1bOB"}},
-      {"Up", {"\x1bOA"}, {"\x1bOA"}},
-      {"F1 (help)", {"\x1bOP"}, {}},
-      {"F1 return (a key)", {" "}, {}},
-      {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
-  };
-  constexpr size_t kCommands = sizeof commands / sizeof commands[0];
-
-  struct Row {
-    std::vector<double> ms, bytes, changed;
-  };
-  Row reader_start, less_start;
-  Row reader_rows[kCommands], less_rows[kCommands];
-  for (int run = 0; run < repeat; ++run) {
-    for (int which = 0; which < 2; ++which) {
-      const Program& program = which == 0 ? reader : less;
-      PtyTerminal terminal;
-      StartUp start = Start(terminal, program, term);
-      if (!start.ok) {
-        std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
+    Documents docs;
+    if (!MakeDocuments(docs)) {
+        std::fprintf(stderr, "bench: cannot build the benchmark document\n");
         return 1;
-      }
-      Row& start_row = which == 0 ? reader_start : less_start;
-      start_row.ms.push_back(start.ms);
-      start_row.bytes.push_back(static_cast<double>(start.bytes));
-      // PgDn comes first, so that Up has somewhere to go.
-      for (size_t c = 0; c < kCommands; ++c) {
-        const std::vector<std::string>& keys =
-            which == 0 ? commands[c].reader_keys : commands[c].less_keys;
-        if (keys.empty()) continue;
-        Measure m = Command(terminal, keys);
-        Row& row = which == 0 ? reader_rows[c] : less_rows[c];
-        row.ms.push_back(m.ms);
-        row.bytes.push_back(static_cast<double>(m.bytes));
-        row.changed.push_back(m.changed);
-      }
-      terminal.Send(which == 0 ? "\x1b" : "q");
-      terminal.WaitExit(2000);
     }
-  }
+    std::vector<std::string> lines = DocumentLines();
+    size_t document_bytes = 0;
+    for (const std::string& line : lines)
+        document_bytes += line.size() + 1;
 
-  std::printf("| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
-              "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
-  auto print_row = [](const char* name, const Row& r, const Row& l) {
-    double bytes = Median(r.bytes);
-    double cells = Median(r.changed);
-    std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
-                r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
-                r.changed.empty() || cells == 0
-                    ? "-"
-                    : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
-                Median(r.ms));
-    if (l.bytes.empty()) {
-      std::printf("- | - | - |\n");
-    } else {
-      std::printf("%.0f | %s | %.1f |\n", Median(l.bytes),
-                  l.changed.empty() ? "-"
-                                    : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
-                  Median(l.ms));
+    Program reader{"docreader", {docs.reader}, {}, [](const PtyTerminal& t) {
+                       return t.RowText(25).find("Esc: quit") != std::string::npos &&
+                              e2e::StatusLineNumber(t) == 23 && t.RowText(24)[0] != ' ';
+                   }};
+    std::string line24 = lines[23];
+    Program less{"less",
+                 {"/usr/bin/less", docs.plain},
+                 {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
+                 [line24](const PtyTerminal& t) {
+                     return t.RowText(24).rfind(line24, 0) == 0 && t.RowText(25)[0] != ' ';
+                 }};
+
+    std::printf("Document: %zu bytes, %zu lines; terminal %s, 80 x 25; median of %d runs\n\n",
+                document_bytes, lines.size(), term.c_str(), repeat);
+
+    // Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
+    struct Cmd {
+        const char* name;
+        std::vector<std::string> reader_keys;
+        std::vector<std::string> less_keys;  // empty: less has no such command
+    };
+    const Cmd commands[] = {
+        {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
+        {"Down", {"\x1bOB"}, {"\x1bOB"}},
+        {"Up", {"\x1bOA"}, {"\x1bOA"}},
+        {"F1 (help)", {"\x1bOP"}, {}},
+        {"F1 return (a key)", {" "}, {}},
+        {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
+    };
+    constexpr size_t kCommands = sizeof commands / sizeof commands[0];
+
+    struct Row {
+        std::vector<double> ms, bytes, changed;
+    };
+    Row reader_start, less_start;
+    Row reader_rows[kCommands], less_rows[kCommands];
+    for (int run = 0; run < repeat; ++run) {
+        for (int which = 0; which < 2; ++which) {
+            const Program& program = which == 0 ? reader : less;
+            PtyTerminal terminal;
+            StartUp start = Start(terminal, program, term);
+            if (!start.ok) {
+                std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
+                return 1;
+            }
+            Row& start_row = which == 0 ? reader_start : less_start;
+            start_row.ms.push_back(start.ms);
+            start_row.bytes.push_back(static_cast<double>(start.bytes));
+            // PgDn comes first, so that Up has somewhere to go.
+            for (size_t c = 0; c < kCommands; ++c) {
+                const std::vector<std::string>& keys =
+                    which == 0 ? commands[c].reader_keys : commands[c].less_keys;
+                if (keys.empty())
+                    continue;
+                Measure m = Command(terminal, keys);
+                Row& row = which == 0 ? reader_rows[c] : less_rows[c];
+                row.ms.push_back(m.ms);
+                row.bytes.push_back(static_cast<double>(m.bytes));
+                row.changed.push_back(m.changed);
+            }
+            terminal.Send(which == 0 ? "\x1b" : "q");
+            terminal.WaitExit(2000);
+        }
     }
-  };
-  print_row("start-up (to first full screen)", reader_start, less_start);
-  for (size_t c = 0; c < kCommands; ++c) print_row(commands[c].name, reader_rows[c], less_rows[c]);
 
-  if (idle_seconds > 0) {
-    PtyTerminal terminal;
-    if (!Start(terminal, reader, term).ok) return 1;
-    double waiting = IdlePercent(terminal, idle_seconds);
-    terminal.Send("\x1bOP");
-    terminal.WaitForText("- Help -");
-    terminal.WaitQuiet();
-    double help = IdlePercent(terminal, idle_seconds);
-    terminal.Send("\x1b");
-    terminal.WaitQuiet();
-    terminal.Send("\x1b");
-    terminal.WaitExit(2000);
-    std::printf("\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
-                "screen %.3f%%\n",
-                idle_seconds, waiting, help);
-  }
-  std::system(("rm -rf '" + docs.dir + "'").c_str());
-  return 0;
+    std::printf(
+        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
+        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
+    auto print_row = [](const char* name, const Row& r, const Row& l) {
+        double bytes = Median(r.bytes);
+        double cells = Median(r.changed);
+        std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
+                    r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
+                    r.changed.empty() || cells == 0
+                        ? "-"
+                        : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
+                    Median(r.ms));
+        if (l.bytes.empty()) {
+            std::printf("- | - | - |\n");
+        } else {
+            std::printf("%.0f | %s | %.1f |\n", Median(l.bytes),
+                        l.changed.empty()
+                            ? "-"
+                            : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
+                        Median(l.ms));
+        }
+    };
+    print_row("start-up (to first full screen)", reader_start, less_start);
+    for (size_t c = 0; c < kCommands; ++c)
+        print_row(commands[c].name, reader_rows[c], less_rows[c]);
+
+    if (idle_seconds > 0) {
+        PtyTerminal terminal;
+        if (!Start(terminal, reader, term).ok)
+            return 1;
+        double waiting = IdlePercent(terminal, idle_seconds);
+        terminal.Send("\x1bOP");
+        terminal.WaitForText("- Help -");
+        terminal.WaitQuiet();
+        double help = IdlePercent(terminal, idle_seconds);
+        terminal.Send("\x1b");
+        terminal.WaitQuiet();
+        terminal.Send("\x1b");
+        terminal.WaitExit(2000);
+        std::printf(
+            "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
+            "screen %.3f%%\n",
+            idle_seconds, waiting, help);
+    }
+    std::system(("rm -rf '" + docs.dir + "'").c_str());
+    return 0;
 }

@@ -221,6 +221,20 @@ void AppendRestore(const char* name) {
 // The keys the terminal's description names, in the decoder's table: they
 // cover terminals whose sequences the built-in forms do not know.
 void AddDescribedKeys() {
+    // The Linux console sends Shift-F1..F10 as its F11..F20 (kf11..kf20), not
+    // as the kf13.. of the xterm convention. Added first, these win over the
+    // entries below that name the same bytes (its F11 and F12 are Shift-F1
+    // and Shift-F2).
+    const char* type = std::getenv("TERM");
+    if (type != nullptr && std::strncmp(type, "linux", 5) == 0) {
+        for (int i = 0; i < 10; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "kf%d", 11 + i);
+            if (const char* s = TerminfoString(name)) {
+                KeyDecoderAddSequence(front.keys, s, static_cast<uint8_t>(0x54 + i));
+            }
+        }
+    }
     struct Described {
         const char* name;
         uint8_t scanCode;

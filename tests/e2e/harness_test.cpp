@@ -9,111 +9,112 @@ namespace e2e {
 namespace {
 
 Launch Shell(const std::string& script) {
-  Launch launch;
-  launch.argv = {"/bin/sh", "-c", script};
-  return launch;
+    Launch launch;
+    launch.argv = {"/bin/sh", "-c", script};
+    return launch;
 }
 
 TEST(Harness, ReadsPaletteIndicesAttributesAndGlyphs) {
-  PtyTerminal terminal;
-  ASSERT_TRUE(terminal.Start(Shell(
-      "printf '\\033[31;42mA\\033[0m\\033[91;104mB\\033[0;38;5;200;48;5;17mC\\033[0m"
-      "\\033[1;4;7mD\\033[0m\\342\\230\\274\\342\\226\\223'")));
-  terminal.WaitExit();
-  struct Expected {
-    int column;
-    uint32_t codepoint;
-    int fg, bg;
-    bool bold, underline, reverse;
-  } cases[] = {
-      {1, 'A', 1, 2, false, false, false},    {2, 'B', 9, 12, false, false, false},
-      {3, 'C', 200, 17, false, false, false}, {4, 'D', -1, -1, true, true, true},
-      {5, 0x263C, -1, -1, false, false, false}, {6, 0x2593, -1, -1, false, false, false},
-  };
-  for (const Expected& want : cases) {
-    SCOPED_TRACE(want.column);
-    Cell cell = terminal.At(want.column, 1);
-    EXPECT_EQ(cell.codepoint, want.codepoint);
-    EXPECT_EQ(cell.fg, want.fg);
-    EXPECT_EQ(cell.bg, want.bg);
-    EXPECT_EQ(cell.bold, want.bold);
-    EXPECT_EQ(cell.underline, want.underline);
-    EXPECT_EQ(cell.reverse, want.reverse);
-  }
-  EXPECT_EQ(terminal.RowText(1).substr(0, 4), "ABCD");
-  EXPECT_EQ(terminal.RowText(1).size(), 4 + 3 + 3 + 74u);
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Start(
+        Shell("printf '\\033[31;42mA\\033[0m\\033[91;104mB\\033[0;38;5;200;48;5;17mC\\033[0m"
+              "\\033[1;4;7mD\\033[0m\\342\\230\\274\\342\\226\\223'")));
+    terminal.WaitExit();
+    struct Expected {
+        int column;
+        uint32_t codepoint;
+        int fg, bg;
+        bool bold, underline, reverse;
+    } cases[] = {
+        {1, 'A', 1, 2, false, false, false},      {2, 'B', 9, 12, false, false, false},
+        {3, 'C', 200, 17, false, false, false},   {4, 'D', -1, -1, true, true, true},
+        {5, 0x263C, -1, -1, false, false, false}, {6, 0x2593, -1, -1, false, false, false},
+    };
+    for (const Expected& want : cases) {
+        SCOPED_TRACE(want.column);
+        Cell cell = terminal.At(want.column, 1);
+        EXPECT_EQ(cell.codepoint, want.codepoint);
+        EXPECT_EQ(cell.fg, want.fg);
+        EXPECT_EQ(cell.bg, want.bg);
+        EXPECT_EQ(cell.bold, want.bold);
+        EXPECT_EQ(cell.underline, want.underline);
+        EXPECT_EQ(cell.reverse, want.reverse);
+    }
+    EXPECT_EQ(terminal.RowText(1).substr(0, 4), "ABCD");
+    EXPECT_EQ(terminal.RowText(1).size(), 4 + 3 + 3 + 74u);
 }
 
 TEST(Harness, TellsACleanExitFromOneThatLeavesTheTerminalChanged) {
-  PtyTerminal left_changed;
-  ASSERT_TRUE(left_changed.Start(
-      Shell("printf '\\033[?1049h\\033[?25l\\033[44m'; stty raw -echo; sleep 0.1")));
-  EXPECT_TRUE(left_changed.WaitForText("", 100));
-  ExitStatus status = left_changed.WaitExit();
-  ASSERT_TRUE(status.finished);
-  EXPECT_TRUE(left_changed.AltScreen());
-  EXPECT_FALSE(left_changed.CursorVisible());
-  EXPECT_FALSE(left_changed.PenIsDefault());
-  EXPECT_FALSE(left_changed.TtyCooked());
+    PtyTerminal left_changed;
+    ASSERT_TRUE(left_changed.Start(
+        Shell("printf '\\033[?1049h\\033[?25l\\033[44m'; stty raw -echo; sleep 0.1")));
+    EXPECT_TRUE(left_changed.WaitForText("", 100));
+    ExitStatus status = left_changed.WaitExit();
+    ASSERT_TRUE(status.finished);
+    EXPECT_TRUE(left_changed.AltScreen());
+    EXPECT_FALSE(left_changed.CursorVisible());
+    EXPECT_FALSE(left_changed.PenIsDefault());
+    EXPECT_FALSE(left_changed.TtyCooked());
 
-  PtyTerminal restored;
-  ASSERT_TRUE(restored.Start(Shell(
-      "printf '\\033[?1049h\\033[?25l\\033[44mX'; stty raw -echo; stty sane;"
-      "printf '\\033[0m\\033[?25h\\033[?1049l'")));
-  status = restored.WaitExit();
-  ASSERT_TRUE(status.finished);
-  EXPECT_TRUE(restored.EverAltScreen());
-  EXPECT_FALSE(restored.AltScreen());
-  EXPECT_TRUE(restored.CursorVisible());
-  EXPECT_TRUE(restored.PenIsDefault());
-  EXPECT_TRUE(restored.TtyCooked());
-  EXPECT_FALSE(restored.ScreenContains("X"));
+    PtyTerminal restored;
+    ASSERT_TRUE(
+        restored.Start(Shell("printf '\\033[?1049h\\033[?25l\\033[44mX'; stty raw -echo; stty sane;"
+                             "printf '\\033[0m\\033[?25h\\033[?1049l'")));
+    status = restored.WaitExit();
+    ASSERT_TRUE(status.finished);
+    EXPECT_TRUE(restored.EverAltScreen());
+    EXPECT_FALSE(restored.AltScreen());
+    EXPECT_TRUE(restored.CursorVisible());
+    EXPECT_TRUE(restored.PenIsDefault());
+    EXPECT_TRUE(restored.TtyCooked());
+    EXPECT_FALSE(restored.ScreenContains("X"));
 }
 
 TEST(Harness, ReportsExitCodesAndSignals) {
-  PtyTerminal coded;
-  ASSERT_TRUE(coded.Start(Shell("echo out; echo err >&2; exit 3")));
-  ExitStatus status = coded.WaitExit();
-  EXPECT_TRUE(status.finished);
-  EXPECT_FALSE(status.signalled);
-  EXPECT_EQ(status.code, 3);
-  EXPECT_TRUE(coded.ScreenContains("out"));
-  EXPECT_EQ(coded.Stderr(), "err\n");
+    PtyTerminal coded;
+    ASSERT_TRUE(coded.Start(Shell("echo out; echo err >&2; exit 3")));
+    ExitStatus status = coded.WaitExit();
+    EXPECT_TRUE(status.finished);
+    EXPECT_FALSE(status.signalled);
+    EXPECT_EQ(status.code, 3);
+    EXPECT_TRUE(coded.ScreenContains("out"));
+    EXPECT_EQ(coded.Stderr(), "err\n");
 
-  PtyTerminal killed;
-  ASSERT_TRUE(killed.Start(Shell("exec sleep 10")));
-  killed.WaitQuiet(50, 200);
-  killed.Signal(SIGTERM);
-  status = killed.WaitExit();
-  EXPECT_TRUE(status.signalled);
-  EXPECT_EQ(status.signal, SIGTERM);
+    PtyTerminal killed;
+    ASSERT_TRUE(killed.Start(Shell("exec sleep 10")));
+    killed.WaitQuiet(50, 200);
+    killed.Signal(SIGTERM);
+    status = killed.WaitExit();
+    EXPECT_TRUE(status.signalled);
+    EXPECT_EQ(status.signal, SIGTERM);
 }
 
 TEST(Harness, KeysReachTheProgramAndResizesAreSignalled) {
-  PtyTerminal terminal;
-  ASSERT_TRUE(terminal.Start(
-      Shell("trap 'stty size' WINCH; stty -echo; read line; echo \"got:$line\";"
-            "while :; do sleep 0.02; done")));
-  terminal.WaitQuiet(50, 300);
-  terminal.Send("abc\r");
-  EXPECT_TRUE(terminal.WaitForText("got:abc"));
-  terminal.Resize(30, 100);
-  EXPECT_TRUE(terminal.WaitForText("30 100"));
-  EXPECT_EQ(terminal.Rows(), 30);
+    PtyTerminal terminal;
+    ASSERT_TRUE(
+        terminal.Start(Shell("trap 'stty size' WINCH; stty -echo; read line; echo \"got:$line\";"
+                             "while :; do sleep 0.02; done")));
+    terminal.WaitQuiet(50, 300);
+    terminal.Send("abc\r");
+    EXPECT_TRUE(terminal.WaitForText("got:abc"));
+    terminal.Resize(30, 100);
+    EXPECT_TRUE(terminal.WaitForText("30 100"));
+    EXPECT_EQ(terminal.Rows(), 30);
 }
 
 TEST(Harness, StartsWithoutATerminalOnStandardInputOrOutputAndWithoutTerm) {
-  Launch launch = Shell("[ -t 0 ] || echo in-not-tty >&2; [ -t 1 ] || echo out-not-tty >&2;"
-                        "echo \"${TERM-unset} $LANG\"");
-  launch.stdin_file = "/dev/null";
-  launch.stdout_to_pipe = true;
-  launch.term = "";
-  PtyTerminal terminal;
-  ASSERT_TRUE(terminal.Start(launch));
-  EXPECT_EQ(terminal.WaitExit().code, 0);
-  EXPECT_EQ(terminal.Stderr(), "in-not-tty\nout-not-tty\n");
-  EXPECT_EQ(terminal.Stdout(), "unset C.UTF-8\n");
-  EXPECT_EQ(terminal.BytesReceived(), 0u);
+    Launch launch = Shell(
+        "[ -t 0 ] || echo in-not-tty >&2; [ -t 1 ] || echo out-not-tty >&2;"
+        "echo \"${TERM-unset} $LANG\"");
+    launch.stdin_file = "/dev/null";
+    launch.stdout_to_pipe = true;
+    launch.term = "";
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Start(launch));
+    EXPECT_EQ(terminal.WaitExit().code, 0);
+    EXPECT_EQ(terminal.Stderr(), "in-not-tty\nout-not-tty\n");
+    EXPECT_EQ(terminal.Stdout(), "unset C.UTF-8\n");
+    EXPECT_EQ(terminal.BytesReceived(), 0u);
 }
 
 }  // namespace

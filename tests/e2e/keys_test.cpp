@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,13 @@ namespace {
 
 // A key and the bottom line the status row shows after it.
 struct Step {
-  Key key;
-  int line;
+    Key key;
+    int line;
 };
 
 struct KeyCase {
-  const char* name;
-  std::vector<Step> steps;  // the last but one (or only) step's key is the key under test
+    const char* name;
+    std::vector<Step> steps;  // the last but one (or only) step's key is the key under test
 };
 
 // A key without a command is followed by Down: the 24 shows it did nothing.
@@ -67,170 +68,179 @@ const KeyCase kKeyCases[] = {
 };
 
 struct KeyParam {
-  const char* term;
-  const KeyCase* test;
+    const char* term;
+    const KeyCase* test;
 };
 
+void PrintTo(const KeyParam& param, std::ostream* out) {
+    *out << param.term << " " << param.test->name;
+}
+
 std::vector<KeyParam> AllKeyParams() {
-  std::vector<KeyParam> params;
-  for (const char* term : kKeyboardTerminals) {
-    for (const KeyCase& test : kKeyCases) {
-      bool sendable = true;
-      for (const Step& step : test.steps) sendable = sendable && TerminalHasKey(term, step.key);
-      if (sendable) params.push_back({term, &test});
+    std::vector<KeyParam> params;
+    for (const char* term : kKeyboardTerminals) {
+        for (const KeyCase& test : kKeyCases) {
+            bool sendable = true;
+            for (const Step& step : test.steps)
+                sendable = sendable && TerminalHasKey(term, step.key);
+            if (sendable)
+                params.push_back({term, &test});
+        }
     }
-  }
-  return params;
+    return params;
 }
 
 class KeyFidelity : public ::testing::TestWithParam<KeyParam> {};
 
 TEST_P(KeyFidelity, KeyActsOnTheScreen) {
-  const KeyParam& param = GetParam();
-  PtyTerminal terminal;
-  ReaderLaunch launch;
-  launch.term = param.term;
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  ASSERT_EQ(StatusLineNumber(terminal), 23);
-  for (const Step& step : param.test->steps) {
-    SCOPED_TRACE(KeyName(step.key));
-    EXPECT_TRUE(KeyAndWaitForLine(terminal, KeyBytes(terminal, param.term, step.key), step.line))
-        << "status row shows line " << StatusLineNumber(terminal) << "\n"
-        << terminal.ScreenText();
-    // Row 2 holds the page's top line, row 24 its bottom line.
-    EXPECT_NE(terminal.RowText(2).find(LineLabel(step.line - 22)), std::string::npos)
-        << terminal.RowText(2);
-    EXPECT_NE(terminal.RowText(24).find(LineLabel(step.line)), std::string::npos)
-        << terminal.RowText(24);
-    EXPECT_EQ(terminal.TextAt(1, 25, 7), step.line == kFixtureLines ? " End   " : " More..");
-  }
+    const KeyParam& param = GetParam();
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.term = param.term;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    ASSERT_EQ(StatusLineNumber(terminal), 23);
+    for (const Step& step : param.test->steps) {
+        SCOPED_TRACE(KeyName(step.key));
+        EXPECT_TRUE(
+            KeyAndWaitForLine(terminal, KeyBytes(terminal, param.term, step.key), step.line))
+            << "status row shows line " << StatusLineNumber(terminal) << "\n"
+            << terminal.ScreenText();
+        // Row 2 holds the page's top line, row 24 its bottom line.
+        EXPECT_NE(terminal.RowText(2).find(LineLabel(step.line - 22)), std::string::npos)
+            << terminal.RowText(2);
+        EXPECT_NE(terminal.RowText(24).find(LineLabel(step.line)), std::string::npos)
+            << terminal.RowText(24);
+        EXPECT_EQ(terminal.TextAt(1, 25, 7), step.line == kFixtureLines ? " End   " : " More..");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParams()),
                          [](const ::testing::TestParamInfo<KeyParam>& param_info) {
-                           std::string name = std::string(param_info.param.term) + "_" +
-                                              param_info.param.test->name;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                             std::string name = std::string(param_info.param.term) + "_" +
+                                                param_info.param.test->name;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
                          });
 
 class PerTerminal : public ::testing::TestWithParam<const char*> {
- protected:
-  std::string Bytes(Key key) { return KeyBytes(terminal, GetParam(), key); }
-  void Press(Key key) { terminal.Send(Bytes(key)); }
-  PtyTerminal terminal;
+  protected:
+    std::string Bytes(Key key) { return KeyBytes(terminal, GetParam(), key); }
+    void Press(Key key) { terminal.Send(Bytes(key)); }
+    PtyTerminal terminal;
 };
 
 // The find prompt's field, edited with every editing key; Enter then finds
 // the text and puts its line on row 12.
 TEST_P(PerTerminal, FindPromptFieldTakesTheEditingKeys) {
-  ReaderLaunch launch;
-  launch.term = GetParam();
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  auto field = [&] { return terminal.TextAt(7, 25, 28); };
-  auto shows = [&](const std::string& text) {
-    std::string want = text + std::string(28 - text.size(), ' ');
-    bool ok = WaitUntil(terminal, [&] { return field() == want; });
-    EXPECT_TRUE(ShowsAttribute(terminal.At(7, 25), 0x1F, EightColours(GetParam())));
-    EXPECT_TRUE(terminal.CursorVisible());
-    EXPECT_EQ(terminal.CursorRow(), 25);
-    return ok;
-  };
-  terminal.Send("f");
-  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
-  terminal.Send("Lne 05X");
-  EXPECT_TRUE(shows("Lne 05X"));
-  Press(Key::Home);
-  Press(Key::Right);
-  terminal.Send("i");
-  EXPECT_TRUE(shows("Line 05X"));
-  EXPECT_EQ(terminal.CursorColumn(), 7 + 2);
-  Press(Key::End);
-  Press(Key::Backspace);
-  EXPECT_TRUE(shows("Line 05"));
-  Press(Key::Tab);
-  Press(Key::Home);
-  terminal.Send("Q");
-  EXPECT_TRUE(shows("QLine 05"));
-  Press(Key::Left);
-  Press(Key::Del);
-  EXPECT_TRUE(shows("Line 05"));
-  EXPECT_EQ(terminal.CursorColumn(), 7);
-  // Overwrite: the 5 is typed over, the 0 goes after the text.
-  Press(Key::Ins);
-  Press(Key::End);
-  Press(Key::Left);
-  terminal.Send("50");
-  EXPECT_TRUE(shows("Line 050"));
-  Press(Key::Enter);
-  EXPECT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 62; }))
-      << terminal.ScreenText();
-  EXPECT_EQ(terminal.TextAt(1, 12, 8), "Line 050");
-  EXPECT_TRUE(ShowsAttribute(terminal.At(1, 12), 0x1A, EightColours(GetParam())));
-  EXPECT_FALSE(terminal.CursorVisible());
+    ReaderLaunch launch;
+    launch.term = GetParam();
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    auto field = [&] { return terminal.TextAt(7, 25, 28); };
+    auto shows = [&](const std::string& text) {
+        std::string want = text + std::string(28 - text.size(), ' ');
+        bool ok = WaitUntil(terminal, [&] { return field() == want; });
+        EXPECT_TRUE(ShowsAttribute(terminal.At(7, 25), 0x1F, EightColours(GetParam())));
+        EXPECT_TRUE(terminal.CursorVisible());
+        EXPECT_EQ(terminal.CursorRow(), 25);
+        return ok;
+    };
+    terminal.Send("f");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
+    terminal.Send("Lne 05X");
+    EXPECT_TRUE(shows("Lne 05X"));
+    Press(Key::Home);
+    Press(Key::Right);
+    terminal.Send("i");
+    EXPECT_TRUE(shows("Line 05X"));
+    EXPECT_EQ(terminal.CursorColumn(), 7 + 2);
+    Press(Key::End);
+    Press(Key::Backspace);
+    EXPECT_TRUE(shows("Line 05"));
+    Press(Key::Tab);
+    Press(Key::Home);
+    terminal.Send("Q");
+    EXPECT_TRUE(shows("QLine 05"));
+    Press(Key::Left);
+    Press(Key::Del);
+    EXPECT_TRUE(shows("Line 05"));
+    EXPECT_EQ(terminal.CursorColumn(), 7);
+    // Overwrite: the 5 is typed over, the 0 goes after the text.
+    Press(Key::Ins);
+    Press(Key::End);
+    Press(Key::Left);
+    terminal.Send("50");
+    EXPECT_TRUE(shows("Line 050"));
+    Press(Key::Enter);
+    EXPECT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 62; }))
+        << terminal.ScreenText();
+    EXPECT_EQ(terminal.TextAt(1, 12, 8), "Line 050");
+    EXPECT_TRUE(ShowsAttribute(terminal.At(1, 12), 0x1A, EightColours(GetParam())));
+    EXPECT_FALSE(terminal.CursorVisible());
 }
 
 // Esc in the find prompt leaves it without a search; Esc again quits at once.
 TEST_P(PerTerminal, EscLeavesThePromptThenQuitsAtOnce) {
-  ReaderLaunch launch;
-  launch.term = GetParam();
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  terminal.Send("f");
-  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
-  terminal.Send("Line 090");
-  Press(Key::Esc);
-  ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
-  EXPECT_EQ(StatusLineNumber(terminal), 23);
-  Press(Key::Esc);
-  // Loosely "at once" for a person: well within a second.
-  ExitStatus status = terminal.WaitExit(1000);
-  ASSERT_TRUE(status.finished) << "Esc did not act at once";
-  EXPECT_EQ(status.code, 0);
-  ExpectTerminalRestored(terminal);
+    ReaderLaunch launch;
+    launch.term = GetParam();
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    terminal.Send("f");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
+    terminal.Send("Line 090");
+    Press(Key::Esc);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
+    EXPECT_EQ(StatusLineNumber(terminal), 23);
+    Press(Key::Esc);
+    // Loosely "at once" for a person: well within a second.
+    ExitStatus status = terminal.WaitExit(1000);
+    ASSERT_TRUE(status.finished) << "Esc did not act at once";
+    EXPECT_EQ(status.code, 0);
+    ExpectTerminalRestored(terminal);
 }
 
 // F1 shows the help box; the key that ends it has no effect of its own.
 TEST_P(PerTerminal, F1ShowsHelpAndAnyKeyReturns) {
-  ReaderLaunch launch;
-  launch.term = GetParam();
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 24));
-  std::string page = terminal.ScreenText();
-  Press(Key::F1);
-  ASSERT_TRUE(terminal.WaitForText("- Help -")) << terminal.ScreenText();
-  terminal.WaitQuiet();
-  Press(Key::PgDn);
-  ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
-  EXPECT_EQ(terminal.ScreenText(), page);
-  ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 25));
+    ReaderLaunch launch;
+    launch.term = GetParam();
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 24));
+    std::string page = terminal.ScreenText();
+    Press(Key::F1);
+    ASSERT_TRUE(terminal.WaitForText("- Help -")) << terminal.ScreenText();
+    terminal.WaitQuiet();
+    Press(Key::PgDn);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
+    EXPECT_EQ(terminal.ScreenText(), page);
+    ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 25));
 }
 
 // Keys that follow each other quickly stay apart: an Esc sent a little after
 // the keys before it quits, and one sent just before another key is not Alt-x.
 TEST_P(PerTerminal, EscIsNeverTakenForAltWhenKeysComeQuickly) {
-  ReaderLaunch launch;
-  launch.term = GetParam();
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  for (int i = 0; i < 3; ++i) {
-    Press(Key::Down);
-    usleep(2000);
-  }
-  Press(Key::Esc);
-  usleep(100000);
-  terminal.Send("d");  // Alt-D would be one line forward instead of quitting
-  ExitStatus status = terminal.WaitExit(1000);
-  ASSERT_TRUE(status.finished) << "Esc followed by d was not Esc\n" << terminal.ScreenText();
-  EXPECT_EQ(status.code, 0);
-  ExpectTerminalRestored(terminal);
+    ReaderLaunch launch;
+    launch.term = GetParam();
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    for (int i = 0; i < 3; ++i) {
+        Press(Key::Down);
+        usleep(2000);
+    }
+    Press(Key::Esc);
+    usleep(100000);
+    terminal.Send("d");  // Alt-D would be one line forward instead of quitting
+    ExitStatus status = terminal.WaitExit(1000);
+    ASSERT_TRUE(status.finished) << "Esc followed by d was not Esc\n" << terminal.ScreenText();
+    EXPECT_EQ(status.code, 0);
+    ExpectTerminalRestored(terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(kKeyboardTerminals),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
-                           std::string name = param_info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                             std::string name = param_info.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
                          });
 
 }  // namespace

@@ -14,11 +14,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct KeyRow {
-  Key key;
-  const char* name;
-  const char* xterm;  // xterm and what libvterm sends; "@" marks a cursor key (CSI or SS3)
-  const char* tmux;
-  const char* linux_console;  // nullptr: the console has no sequence for it
+    Key key;
+    const char* name;
+    const char* xterm;  // xterm and what libvterm sends; "@" marks a cursor key (CSI or SS3)
+    const char* tmux;
+    const char* linux_console;  // nullptr: the console has no sequence for it
 };
 
 // What each terminal sends. Cursor keys follow the cursor-key mode; tmux and
@@ -49,17 +49,83 @@ const KeyRow kKeys[] = {
     {Key::AltF9, "AltF9", "\x1b[20;3~", "\x1b[20;3~", nullptr},
     {Key::AltF10, "AltF10", "\x1b[21;3~", "\x1b[21;3~", nullptr},
     {Key::CtrlF10, "CtrlF10", "\x1b[21;5~", "\x1b[21;5~", nullptr},
-    {Key::Alt0, "Alt0", "\x1b" "0", "\x1b" "0", "\x1b" "0"},
-    {Key::Alt1, "Alt1", "\x1b" "1", "\x1b" "1", "\x1b" "1"},
-    {Key::Alt2, "Alt2", "\x1b" "2", "\x1b" "2", "\x1b" "2"},
-    {Key::Alt3, "Alt3", "\x1b" "3", "\x1b" "3", "\x1b" "3"},
-    {Key::Alt4, "Alt4", "\x1b" "4", "\x1b" "4", "\x1b" "4"},
-    {Key::Alt5, "Alt5", "\x1b" "5", "\x1b" "5", "\x1b" "5"},
-    {Key::Alt6, "Alt6", "\x1b" "6", "\x1b" "6", "\x1b" "6"},
-    {Key::Alt7, "Alt7", "\x1b" "7", "\x1b" "7", "\x1b" "7"},
-    {Key::Alt8, "Alt8", "\x1b" "8", "\x1b" "8", "\x1b" "8"},
-    {Key::Alt9, "Alt9", "\x1b" "9", "\x1b" "9", "\x1b" "9"},
-    {Key::AltD, "AltD", "\x1b" "d", "\x1b" "d", "\x1b" "d"},
+    {Key::Alt0, "Alt0",
+     "\x1b"
+     "0",
+     "\x1b"
+     "0",
+     "\x1b"
+     "0"},
+    {Key::Alt1, "Alt1",
+     "\x1b"
+     "1",
+     "\x1b"
+     "1",
+     "\x1b"
+     "1"},
+    {Key::Alt2, "Alt2",
+     "\x1b"
+     "2",
+     "\x1b"
+     "2",
+     "\x1b"
+     "2"},
+    {Key::Alt3, "Alt3",
+     "\x1b"
+     "3",
+     "\x1b"
+     "3",
+     "\x1b"
+     "3"},
+    {Key::Alt4, "Alt4",
+     "\x1b"
+     "4",
+     "\x1b"
+     "4",
+     "\x1b"
+     "4"},
+    {Key::Alt5, "Alt5",
+     "\x1b"
+     "5",
+     "\x1b"
+     "5",
+     "\x1b"
+     "5"},
+    {Key::Alt6, "Alt6",
+     "\x1b"
+     "6",
+     "\x1b"
+     "6",
+     "\x1b"
+     "6"},
+    {Key::Alt7, "Alt7",
+     "\x1b"
+     "7",
+     "\x1b"
+     "7",
+     "\x1b"
+     "7"},
+    {Key::Alt8, "Alt8",
+     "\x1b"
+     "8",
+     "\x1b"
+     "8",
+     "\x1b"
+     "8"},
+    {Key::Alt9, "Alt9",
+     "\x1b"
+     "9",
+     "\x1b"
+     "9",
+     "\x1b"
+     "9"},
+    {Key::AltD, "AltD",
+     "\x1b"
+     "d",
+     "\x1b"
+     "d",
+     "\x1b"
+     "d"},
     {Key::Esc, "Esc", "\x1b", "\x1b", "\x1b"},
     {Key::Enter, "Enter", "\r", "\r", "\r"},
     {Key::Backspace, "Backspace", "\x7f", "\x7f", "\x7f"},
@@ -68,124 +134,143 @@ const KeyRow kKeys[] = {
 };
 
 const KeyRow& RowOf(Key key) {
-  for (const KeyRow& row : kKeys)
-    if (row.key == key) return row;
-  std::abort();
+    for (const KeyRow& row : kKeys)
+        if (row.key == key)
+            return row;
+    std::abort();
 }
 
 }  // namespace
 
 const char* const kKeyboardTerminals[3] = {"xterm-256color", "tmux-256color", "linux"};
 
-const char* KeyName(Key key) { return RowOf(key).name; }
+const char* KeyName(Key key) {
+    return RowOf(key).name;
+}
 
 static const char* TableBytes(const std::string& term, const KeyRow& row) {
-  if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0) return row.tmux;
-  if (term == "linux") return row.linux_console;
-  return row.xterm;
+    if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0)
+        return row.tmux;
+    if (term == "linux")
+        return row.linux_console;
+    return row.xterm;
 }
 
 bool TerminalHasKey(const std::string& term, Key key) {
-  return TableBytes(term, RowOf(key)) != nullptr;
+    return TableBytes(term, RowOf(key)) != nullptr;
 }
 
 int AnsiColour(int pc_colour) {
-  // Blue and red swap places, and so do cyan and brown; bit 3 stays bright.
-  return (pc_colour & 8) | ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
+    // Blue and red swap places, and so do cyan and brown; bit 3 stays bright.
+    return (pc_colour & 8) | ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
 }
 
 const std::string& FixtureReader() {
-  static const std::string path = [] {
-    // One per test process: ctest runs the tests side by side.
-    static std::string dir = std::string(DOCREADER_BUILD_DIR) + "/e2e-fixture-" +
-                             std::to_string(getpid());
-    std::string source = dir + "/fixture.txt";
-    std::string reader = dir + "/reader";
-    if (system(("mkdir -p '" + dir + "'").c_str()) != 0) return std::string();
-    std::atexit([] { (void)system(("rm -rf '" + dir + "'").c_str()); });
-    FILE* file = fopen(source.c_str(), "w");
-    if (file == nullptr) return std::string();
-    fputs("f Test fixture: numbered lines\n", file);
-    fputs("{b}1{/b}{>40} Line 001 menu: to line 40\n", file);
-    fputs("2{>60} Line 002 menu: to line 60\n", file);
-    fputs("Line 003 box \u2554\u2550\u2550\u2557 \u2551\u2591\u2592\u2593\u2551 "
-          "\u255a\u2550\u2550\u255d \u2588\n", file);
-    fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
-    for (int line = 5; line <= kFixtureLines; ++line) fprintf(file, "Line %03d\n", line);
-    fclose(file);
-    std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup '" +
-                          source + "' '" + reader + "' >&2";
-    if (system(command.c_str()) != 0) return std::string();
-    return reader;
-  }();
-  return path;
+    static const std::string path = [] {
+        // One per test process: ctest runs the tests side by side.
+        static std::string dir =
+            std::string(DOCREADER_BUILD_DIR) + "/e2e-fixture-" + std::to_string(getpid());
+        std::string source = dir + "/fixture.txt";
+        std::string reader = dir + "/reader";
+        if (system(("mkdir -p '" + dir + "'").c_str()) != 0)
+            return std::string();
+        std::atexit([] { (void)system(("rm -rf '" + dir + "'").c_str()); });
+        FILE* file = fopen(source.c_str(), "w");
+        if (file == nullptr)
+            return std::string();
+        fputs("f Test fixture: numbered lines\n", file);
+        fputs("{b}1{/b}{>40} Line 001 menu: to line 40\n", file);
+        fputs("2{>60} Line 002 menu: to line 60\n", file);
+        fputs(
+            "Line 003 box \u2554\u2550\u2550\u2557 \u2551\u2591\u2592\u2593\u2551 "
+            "\u255a\u2550\u2550\u255d \u2588\n",
+            file);
+        fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
+        for (int line = 5; line <= kFixtureLines; ++line)
+            fprintf(file, "Line %03d\n", line);
+        fclose(file);
+        std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup --reader '" +
+                              DOCREADER_BARE + "' '" + source + "' '" + reader + "' >&2";
+        if (system(command.c_str()) != 0)
+            return std::string();
+        return reader;
+    }();
+    return path;
 }
 
 bool ApplicationCursorKeys(const PtyTerminal& terminal) {
-  const std::string& out = terminal.Received();
-  size_t on = out.rfind("\x1b[?1h");
-  size_t off = out.rfind("\x1b[?1l");
-  if (on == std::string::npos) return false;
-  return off == std::string::npos || off < on;
+    const std::string& out = terminal.Received();
+    size_t on = out.rfind("\x1b[?1h");
+    size_t off = out.rfind("\x1b[?1l");
+    if (on == std::string::npos)
+        return false;
+    return off == std::string::npos || off < on;
 }
 
 std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key key) {
-  const char* bytes = TableBytes(term, RowOf(key));
-  if (bytes == nullptr) return "";
-  std::string text = bytes;
-  if (text.size() == 2 && text[0] == '@')
-    return (ApplicationCursorKeys(terminal) ? "\x1bO" : "\x1b[") + text.substr(1);
-  return text;
+    const char* bytes = TableBytes(term, RowOf(key));
+    if (bytes == nullptr)
+        return "";
+    std::string text = bytes;
+    if (text.size() == 2 && text[0] == '@')
+        return (ApplicationCursorKeys(terminal) ? "\x1bO" : "\x1b[") + text.substr(1);
+    return text;
 }
 
 bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int max_ms) {
-  Clock::time_point start = Clock::now();
-  for (;;) {
-    terminal.WaitQuiet(10, 50);
-    if (condition()) {
-      terminal.WaitQuiet(30, 1000);
-      return condition();
+    Clock::time_point start = Clock::now();
+    for (;;) {
+        terminal.WaitQuiet(10, 50);
+        if (condition()) {
+            terminal.WaitQuiet(30, 1000);
+            return condition();
+        }
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (spent.count() >= max_ms)
+            return false;
     }
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    if (spent.count() >= max_ms) return false;
-  }
 }
 
 bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch) {
-  Launch how;
-  how.argv.push_back(launch.program);
-  for (const std::string& arg : launch.args) how.argv.push_back(arg);
-  how.term = launch.term;
-  how.rows = launch.rows;
-  how.cols = launch.cols;
-  how.env = launch.env;
-  how.cwd = launch.cwd;
-  if (!terminal.Start(how)) return false;
-  return WaitUntil(terminal, [&] {
-    return terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos &&
-           StatusLineNumber(terminal) >= 0;
-  });
+    Launch how;
+    how.argv.push_back(launch.program);
+    for (const std::string& arg : launch.args)
+        how.argv.push_back(arg);
+    how.term = launch.term;
+    how.rows = launch.rows;
+    how.cols = launch.cols;
+    how.env = launch.env;
+    how.cwd = launch.cwd;
+    if (!terminal.Start(how))
+        return false;
+    return WaitUntil(terminal, [&] {
+        return terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos &&
+               StatusLineNumber(terminal) >= 0;
+    });
 }
 
 int StatusLineNumber(const PtyTerminal& terminal) {
-  std::string text = terminal.RowText(terminal.Rows());
-  if (text.size() < 80) return -1;
-  // The row may hold multi-byte glyphs (the arrows): count from the end.
-  std::string field = text.substr(text.size() - 5, 4);
-  int value = 0;
-  bool digits = false;
-  for (char c : field) {
-    if (c == ' ' && !digits) continue;
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    digits = true;
-  }
-  return digits ? value : -1;
+    std::string text = terminal.RowText(terminal.Rows());
+    if (text.size() < 80)
+        return -1;
+    // The row may hold multi-byte glyphs (the arrows): count from the end.
+    std::string field = text.substr(text.size() - 5, 4);
+    int value = 0;
+    bool digits = false;
+    for (char c : field) {
+        if (c == ' ' && !digits)
+            continue;
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+        digits = true;
+    }
+    return digits ? value : -1;
 }
 
 bool KeyAndWaitForLine(PtyTerminal& terminal, const std::string& bytes, int line) {
-  terminal.Send(bytes);
-  return WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == line; });
+    terminal.Send(bytes);
+    return WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == line; });
 }
 
 }  // namespace e2e

@@ -12,13 +12,13 @@
 namespace e2e {
 
 struct ReaderLaunch {
-  std::string program = DOCREADER_PROGRAM;
-  std::string term = "xterm-256color";
-  int rows = 25;
-  int cols = 80;
-  std::vector<std::string> args;
-  std::vector<std::string> env;
-  std::string cwd;
+    std::string program = DOCREADER_PROGRAM;
+    std::string term = "xterm-256color";
+    int rows = 25;
+    int cols = 80;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string cwd;
 };
 
 // A reader made by the builder from a small fixture: a header line, 100 body
@@ -35,8 +35,7 @@ bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch);
 
 // Feeds output until condition holds or max_ms pass; then lets the output
 // settle. Returns whether the condition held.
-bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition,
-               int max_ms = 3000);
+bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int max_ms = 3000);
 
 // The line number at columns 76..79 of the status row, -1 when there is none.
 int StatusLineNumber(const PtyTerminal& terminal);
@@ -46,11 +45,45 @@ bool KeyAndWaitForLine(PtyTerminal& terminal, const std::string& bytes, int line
 
 // The keys of the dispatch tables and the field editor.
 enum class Key {
-  Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del,
-  F1, ShiftF3, ShiftF5, ShiftF6, ShiftF7, CtrlPgUp, CtrlPgDn,
-  AltF1, AltF2, AltF8, AltF9, AltF10, CtrlF10,
-  Alt0, Alt1, Alt2, Alt3, Alt4, Alt5, Alt6, Alt7, Alt8, Alt9, AltD,
-  Esc, Enter, Backspace, Tab, Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    PgUp,
+    PgDn,
+    Home,
+    End,
+    Ins,
+    Del,
+    F1,
+    ShiftF3,
+    ShiftF5,
+    ShiftF6,
+    ShiftF7,
+    CtrlPgUp,
+    CtrlPgDn,
+    AltF1,
+    AltF2,
+    AltF8,
+    AltF9,
+    AltF10,
+    CtrlF10,
+    Alt0,
+    Alt1,
+    Alt2,
+    Alt3,
+    Alt4,
+    Alt5,
+    Alt6,
+    Alt7,
+    Alt8,
+    Alt9,
+    AltD,
+    Esc,
+    Enter,
+    Backspace,
+    Tab,
+    Space,
 };
 const char* KeyName(Key key);
 

@@ -2,6 +2,7 @@
 // bytes and attribute bytes, on 16-colour, 8-colour and monochrome terminals.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,43 +12,45 @@ namespace e2e {
 namespace {
 
 TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
-  PtyTerminal terminal;
-  ASSERT_TRUE(StartFixture(terminal));
-  EXPECT_EQ(terminal.At(46, 25).codepoint, 0x2191u);
-  EXPECT_EQ(terminal.At(48, 25).codepoint, 0x2193u);
-  EXPECT_EQ(terminal.TextAt(36, 25, 14), "F1: Help, \u2191/\u2193,");
-  EXPECT_NE(terminal.RowText(4).find("Line 003 box \u2554\u2550\u2550\u2557 "
-                                     "\u2551\u2591\u2592\u2593\u2551 \u255a\u2550\u2550\u255d "
-                                     "\u2588"),
-            std::string::npos)
-      << terminal.RowText(4);
-  EXPECT_NE(terminal.RowText(1).find("Test fixture: numbered lines"), std::string::npos);
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    EXPECT_EQ(terminal.At(46, 25).codepoint, 0x2191u);
+    EXPECT_EQ(terminal.At(48, 25).codepoint, 0x2193u);
+    EXPECT_EQ(terminal.TextAt(36, 25, 14), "F1: Help, \u2191/\u2193,");
+    EXPECT_NE(terminal.RowText(4).find("Line 003 box \u2554\u2550\u2550\u2557 "
+                                       "\u2551\u2591\u2592\u2593\u2551 \u255a\u2550\u2550\u255d "
+                                       "\u2588"),
+              std::string::npos)
+        << terminal.RowText(4);
+    EXPECT_NE(terminal.RowText(1).find("Test fixture: numbered lines"), std::string::npos);
 
-  terminal.Send("\x1bOP");
-  ASSERT_TRUE(terminal.WaitForText("- Help -"));
-  terminal.WaitQuiet();
-  // The shadow: column 14 of rows 4..22 and columns 14..63 of row 23, in 70h.
-  std::vector<std::pair<int, int>> shadow;
-  for (int row = 4; row <= 22; ++row) shadow.push_back({14, row});
-  for (int column = 14; column <= 63; ++column) shadow.push_back({column, 23});
-  for (auto [column, row] : shadow) {
-    Cell cell = terminal.At(column, row);
-    ASSERT_EQ(cell.codepoint, 0x2593u) << column << "," << row;
-    ASSERT_EQ(cell.fg, AnsiColour(0)) << column << "," << row;
-    ASSERT_EQ(cell.bg, AnsiColour(7)) << column << "," << row;
-  }
-  EXPECT_EQ(terminal.TextAt(36, 4, 8), "- Help -");
-  EXPECT_EQ(terminal.TextAt(20, 14, 27), "Alt-0   : move to main menu");
-  Cell box = terminal.At(20, 14);
-  EXPECT_EQ(box.fg, 15);
-  EXPECT_EQ(box.bg, AnsiColour(1));
-  Cell heading = terminal.At(36, 4);
-  EXPECT_EQ(heading.fg, AnsiColour(14));
-  EXPECT_EQ(heading.bg, AnsiColour(1));
+    terminal.Send("\x1bOP");
+    ASSERT_TRUE(terminal.WaitForText("- Help -"));
+    terminal.WaitQuiet();
+    // The shadow: column 14 of rows 4..22 and columns 14..63 of row 23, in 70h.
+    std::vector<std::pair<int, int>> shadow;
+    for (int row = 4; row <= 22; ++row)
+        shadow.push_back({14, row});
+    for (int column = 14; column <= 63; ++column)
+        shadow.push_back({column, 23});
+    for (auto [column, row] : shadow) {
+        Cell cell = terminal.At(column, row);
+        ASSERT_EQ(cell.codepoint, 0x2593u) << column << "," << row;
+        ASSERT_EQ(cell.fg, AnsiColour(0)) << column << "," << row;
+        ASSERT_EQ(cell.bg, AnsiColour(7)) << column << "," << row;
+    }
+    EXPECT_EQ(terminal.TextAt(36, 4, 8), "- Help -");
+    EXPECT_EQ(terminal.TextAt(20, 14, 27), "Alt-0   : move to main menu");
+    Cell box = terminal.At(20, 14);
+    EXPECT_EQ(box.fg, 15);
+    EXPECT_EQ(box.bg, AnsiColour(1));
+    Cell heading = terminal.At(36, 4);
+    EXPECT_EQ(heading.fg, AnsiColour(14));
+    EXPECT_EQ(heading.bg, AnsiColour(1));
 }
 
 struct Triple {
-  int normal, highlight, status;
+    int normal, highlight, status;
 };
 
 const Triple kSchemes[19] = {
@@ -60,135 +63,146 @@ const Triple kSchemes[19] = {
 
 // Where the fixture shows each of the three attributes.
 struct Probe {
-  const char* what;
-  int column, row;
-  int Triple::*attribute;
+    const char* what;
+    int column, row;
+    int Triple::*attribute;
 };
 const Probe kProbes[] = {
-    {"title row", 40, 1, &Triple::status},        {"status row", 20, 25, &Triple::status},
-    {"document text", 1, 6, &Triple::normal},     {"menu digit", 1, 2, &Triple::highlight},
+    {"title row", 40, 1, &Triple::status},           {"status row", 20, 25, &Triple::status},
+    {"document text", 1, 6, &Triple::normal},        {"menu digit", 1, 2, &Triple::highlight},
     {"highlighted word", 10, 5, &Triple::highlight},
 };
 
 struct SchemeParam {
-  const char* term;
-  int scheme;
+    const char* term;
+    int scheme;
 };
+
+void PrintTo(const SchemeParam& param, std::ostream* out) {
+    *out << param.term << " scheme " << param.scheme;
+}
 
 class ColourScheme : public ::testing::TestWithParam<SchemeParam> {};
 
 TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
-  const SchemeParam& param = GetParam();
-  PtyTerminal terminal;
-  ReaderLaunch launch;
-  launch.term = param.term;
-  launch.args = {std::to_string(param.scheme)};
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  ASSERT_EQ(terminal.TextAt(10, 5, 4), "bold");
-  bool sixteen = !EightColours(param.term);
-  for (const Probe& probe : kProbes) {
-    SCOPED_TRACE(probe.what);
-    int attribute = kSchemes[param.scheme].*probe.attribute;
-    int fg = attribute & 15;
-    int bg = attribute >> 4;  // bit 7 brightens the background: blink is off
-    Cell cell = terminal.At(probe.column, probe.row);
-    if (sixteen) {
-      EXPECT_EQ(cell.fg, AnsiColour(fg));
-      EXPECT_EQ(cell.bg, AnsiColour(bg));
-    } else {
-      // Eight colours: a bright foreground is its colour in bold.
-      EXPECT_EQ(cell.fg, AnsiColour(fg & 7));
-      EXPECT_EQ(cell.bold, (fg & 8) != 0);
-      // The text must stay readable where the adapter shows it readable.
-      EXPECT_FALSE(cell.fg == cell.bg && !cell.bold)
-          << "attribute " << std::hex << attribute << " shows as colour " << cell.fg << " on "
-          << cell.bg;
-      if ((bg & 8) == 0) {
-        EXPECT_EQ(cell.bg, AnsiColour(bg));
-      }
+    const SchemeParam& param = GetParam();
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.term = param.term;
+    launch.args = {std::to_string(param.scheme)};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    ASSERT_EQ(terminal.TextAt(10, 5, 4), "bold");
+    bool sixteen = !EightColours(param.term);
+    for (const Probe& probe : kProbes) {
+        SCOPED_TRACE(probe.what);
+        int attribute = kSchemes[param.scheme].*probe.attribute;
+        int fg = attribute & 15;
+        int bg = attribute >> 4;  // bit 7 brightens the background: blink is off
+        Cell cell = terminal.At(probe.column, probe.row);
+        if (sixteen) {
+            EXPECT_EQ(cell.fg, AnsiColour(fg));
+            EXPECT_EQ(cell.bg, AnsiColour(bg));
+        } else {
+            // Eight colours: a bright foreground is its colour in bold.
+            EXPECT_EQ(cell.fg, AnsiColour(fg & 7));
+            EXPECT_EQ(cell.bold, (fg & 8) != 0);
+            // The text must stay readable where the adapter shows it readable.
+            EXPECT_FALSE(cell.fg == cell.bg && !cell.bold)
+                << "attribute " << std::hex << attribute << " shows as colour " << cell.fg << " on "
+                << cell.bg;
+            if ((bg & 8) == 0) {
+                EXPECT_EQ(cell.bg, AnsiColour(bg));
+            }
+        }
     }
-  }
 }
 
 std::vector<SchemeParam> AllSchemeParams() {
-  std::vector<SchemeParam> params;
-  for (const char* term : {"xterm-256color", "xterm-color"})
-    for (int scheme = 0; scheme <= 18; ++scheme) params.push_back({term, scheme});
-  return params;
+    std::vector<SchemeParam> params;
+    for (const char* term : {"xterm-256color", "xterm-color"})
+        for (int scheme = 0; scheme <= 18; ++scheme)
+            params.push_back({term, scheme});
+    return params;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourScheme, ::testing::ValuesIn(AllSchemeParams()),
                          [](const ::testing::TestParamInfo<SchemeParam>& param_info) {
-                           std::string name = param_info.param.term;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name + "_" + std::to_string(param_info.param.scheme);
+                             std::string name = param_info.param.term;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name + "_" + std::to_string(param_info.param.scheme);
                          });
 
 // A terminal without colours, or NO_COLOR set, runs the reader as on a
 // monochrome adapter: scheme 0 (07h, 0Eh, 70h) shown as plain, bright and
 // reverse text, with no colour anywhere.
 struct MonoParam {
-  const char* name;
-  const char* term;
-  std::vector<std::string> env;
+    const char* name;
+    const char* term;
+    std::vector<std::string> env;
 };
+
+void PrintTo(const MonoParam& param, std::ostream* out) {
+    *out << param.name;
+}
 
 class Monochrome : public ::testing::TestWithParam<MonoParam> {};
 
 TEST_P(Monochrome, ShowsTheMonochromeAttributes) {
-  PtyTerminal terminal;
-  ReaderLaunch launch;
-  launch.term = GetParam().term;
-  launch.env = GetParam().env;
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      Cell cell = terminal.At(column, row);
-      ASSERT_EQ(cell.fg, -1) << column << "," << row;
-      ASSERT_EQ(cell.bg, -1) << column << "," << row;
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.term = GetParam().term;
+    launch.env = GetParam().env;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            Cell cell = terminal.At(column, row);
+            ASSERT_EQ(cell.fg, -1) << column << "," << row;
+            ASSERT_EQ(cell.bg, -1) << column << "," << row;
+        }
     }
-  }
-  struct Want {
-    const char* what;
-    int column, row;
-    bool bold, reverse;
-  } wants[] = {
-      {"status row", 20, 25, false, true},
-      {"title row", 40, 1, false, true},
-      {"document text", 1, 6, false, false},
-      {"highlighted word", 10, 5, true, false},
-  };
-  for (const Want& want : wants) {
-    SCOPED_TRACE(want.what);
-    Cell cell = terminal.At(want.column, want.row);
-    EXPECT_EQ(cell.bold, want.bold);
-    EXPECT_EQ(cell.reverse, want.reverse);
-    EXPECT_FALSE(cell.underline);
-  }
-  // The help box: 0Fh texts are bright, the 70h shadow reverse.
-  terminal.Send("\x1bOP");
-  ASSERT_TRUE(terminal.WaitForText("- Help -"));
-  terminal.WaitQuiet();
-  EXPECT_TRUE(terminal.At(20, 10).bold);
-  EXPECT_TRUE(terminal.At(14, 10).reverse);
+    struct Want {
+        const char* what;
+        int column, row;
+        bool bold, reverse;
+    } wants[] = {
+        {"status row", 20, 25, false, true},
+        {"title row", 40, 1, false, true},
+        {"document text", 1, 6, false, false},
+        {"highlighted word", 10, 5, true, false},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.what);
+        Cell cell = terminal.At(want.column, want.row);
+        EXPECT_EQ(cell.bold, want.bold);
+        EXPECT_EQ(cell.reverse, want.reverse);
+        EXPECT_FALSE(cell.underline);
+    }
+    // The help box: 0Fh texts are bright, the 70h shadow reverse.
+    terminal.Send("\x1bOP");
+    ASSERT_TRUE(terminal.WaitForText("- Help -"));
+    terminal.WaitQuiet();
+    EXPECT_TRUE(terminal.At(20, 10).bold);
+    EXPECT_TRUE(terminal.At(14, 10).reverse);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, Monochrome,
-    ::testing::Values(MonoParam{"xterm_mono", "xterm-mono", {}},
-                      MonoParam{"vt220", "vt220", {}},
-                      MonoParam{"NO_COLOR", "xterm-256color", {"NO_COLOR=1"}}),
-    [](const ::testing::TestParamInfo<MonoParam>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Terminals, Monochrome,
+                         ::testing::Values(MonoParam{"xterm_mono", "xterm-mono", {}},
+                                           MonoParam{"vt220", "vt220", {}},
+                                           MonoParam{"NO_COLOR", "xterm-256color", {"NO_COLOR=1"}}),
+                         [](const ::testing::TestParamInfo<MonoParam>& param_info) {
+                             return param_info.param.name;
+                         });
 
 TEST(Monochrome, AnEmptyNoColorKeepsTheColours) {
-  PtyTerminal terminal;
-  ReaderLaunch launch;
-  launch.env = {"NO_COLOR="};
-  launch.args = {"4"};
-  ASSERT_TRUE(StartFixture(terminal, launch));
-  EXPECT_EQ(terminal.At(20, 25).bg, AnsiColour(1));
-  EXPECT_EQ(terminal.At(20, 25).fg, AnsiColour(14));
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.env = {"NO_COLOR="};
+    launch.args = {"4"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    EXPECT_EQ(terminal.At(20, 25).bg, AnsiColour(1));
+    EXPECT_EQ(terminal.At(20, 25).fg, AnsiColour(14));
 }
 
 }  // namespace
