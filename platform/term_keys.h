@@ -16,7 +16,7 @@ constexpr uint32_t KeyAltJoinMs = 10;
 
 constexpr size_t KeyPendingBytes = 24;
 constexpr size_t KeyQueueBytes = 64;
-constexpr size_t KeyExtraSequences = 48;
+constexpr size_t KeyExtraSequences = 96;  // room for every key name a terminfo entry may give
 constexpr size_t KeyExtraSequenceBytes = 16;
 
 // A sequence the terminal's own description names, added at run time.
