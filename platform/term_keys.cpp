@@ -20,10 +20,10 @@ constexpr int Extended(uint8_t scan) {
 }
 
 enum class Verdict : uint8_t {
-    More,          // the sequence may go on
-    Done,          // complete: deliver the key (NoKey: drop it)
-    Reject,        // the last byte cannot belong: drop the rest, decode the last byte anew
-    EscThenAgain,  // an Esc, then the last byte decoded anew
+    More,         // the sequence may go on
+    Done,         // complete: deliver the key (NoKey: drop it)
+    Reject,       // the last byte cannot belong: drop the rest, decode the last byte anew
+    EscThenRest,  // an Esc, then the bytes after it decoded anew
 };
 
 struct Outcome {
@@ -410,8 +410,16 @@ Outcome ClassifyEscape(const uint8_t* p, size_t n) {
         default:
             break;
     }
+    if (second == Esc && n > 2 && (p[2] == '[' || p[2] == 'O')) {
+        // rxvt sends Alt with a cursor or function key as ESC before the
+        // key's own sequence: the key comes through without its Alt.
+        return ClassifyEscape(p + 1, n - 1);
+    }
+    if (second == Esc && n == 2) {
+        return {Verdict::More, NoKey};
+    }
     if (IsControl(second)) {
-        return {Verdict::EscThenAgain, NoKey};
+        return {Verdict::EscThenRest, NoKey};
     }
     return {Verdict::Done, AltKey(second)};
 }
@@ -537,6 +545,11 @@ void ContinueEscape(KeyDecoder& d, uint8_t byte) {
     if (outcome.Kind == Verdict::More || (isPrefix && outcome.Kind == Verdict::Done)) {
         return;
     }
+    uint8_t rest[KeyPendingBytes];
+    size_t restLength = d.PendingLength - 1u;
+    for (size_t i = 0; i < restLength; ++i) {
+        rest[i] = d.Pending[i + 1];
+    }
     d.PendingLength = 0;
     switch (outcome.Kind) {
         case Verdict::Done:
@@ -545,9 +558,11 @@ void ContinueEscape(KeyDecoder& d, uint8_t byte) {
         case Verdict::Reject:
             Process(d, byte);
             break;
-        case Verdict::EscThenAgain:
+        case Verdict::EscThenRest:
             Deliver(d, Esc);
-            Process(d, byte);
+            for (size_t i = 0; i < restLength; ++i) {
+                Process(d, rest[i]);
+            }
             break;
         case Verdict::More:
             break;
@@ -590,6 +605,14 @@ void Expire(KeyDecoder& d) {
     d.Discarding = false;
     if (d.PendingLength == 0) {
         return;
+    }
+    // ESC ESC ...: the first ESC was an Esc of its own.
+    while (d.PendingLength >= 2 && d.Pending[0] == Esc && d.Pending[1] == Esc) {
+        Deliver(d, Esc);
+        for (uint8_t i = 1; i < d.PendingLength; ++i) {
+            d.Pending[i - 1] = d.Pending[i];
+        }
+        --d.PendingLength;
     }
     int key = NoKey;
     if (d.Pending[0] == Esc) {

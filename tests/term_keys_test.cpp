@@ -98,6 +98,8 @@ const KeyCase KeyCases[] = {
     {"any", "Alt-Backspace", "\x1b\x7f", Ext(0x0E)},
     {"any", "Esc Esc", "\x1b\x1b", Chars{27, 27}},
     {"any", "Esc then Ctrl-A", "\x1b\x01", Chars{27, 1}},
+    {"any", "Esc then Alt-X", "\x1b\x1bx", Chars{27, 0, 0x2D}},
+    {"any", "Esc then Alt-[", "\x1b\x1b[", Chars{27, 0, 0x1A}},
     // xterm and xterm-256color, normal and application cursor modes.
     {"xterm", "Up", "\x1b[A", Ext(0x48)},
     {"xterm", "Down", "\x1b[B", Ext(0x50)},
@@ -175,6 +177,8 @@ const KeyCase KeyCases[] = {
     {"rxvt", "Ctrl-PgDn", "\x1b[6^", Ext(0x76)},
     {"rxvt", "Ctrl-Up", "\x1bOa", Ext(0x8D)},
     {"rxvt", "Shift-Down", "\x1b[b", Ext(0x50)},
+    {"rxvt", "Alt-Up comes as Up", "\x1b\x1b[A", Ext(0x48)},
+    {"rxvt", "Alt-F1 comes as F1", "\x1b\x1b[11~", Ext(0x3B)},
     {"rxvt", "Shift-Del", "\x1b[3$", Ext(0x53)},
     {"rxvt", "Shift-Ins then a", "\x1b[2$a", Chars{0, 0x52, 'a'}},
     // UTF-8 input: characters of code page 437 become their byte.
@@ -267,6 +271,7 @@ const TimingCase TimingCases[] = {
      {{0x1B, 100}, {'x', 100 + KeyAltJoinMs}},
      100 + Late,
      Chars{27, 'x'}},
+    {"Esc Esc typed apart", {{0x1B, 0}, {0x1B, 20}}, 20 + Late, Chars{27, 27}},
     {"Esc then Down sent apart",
      {{0x1B, 0}, {0x1B, 40}, {'[', 40}, {'B', 40}},
      40 + Late,
