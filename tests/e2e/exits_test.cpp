@@ -72,6 +72,7 @@ struct BreakParam {
     const char* name;
     int signal_number;
     bool during_message;
+    bool during_question = false;
 };
 
 void PrintTo(const BreakParam& param, std::ostream* out) {
@@ -102,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                                            BreakParam{"SIGHUP_waiting", SIGHUP, false},
                                            BreakParam{"SIGINT_message", SIGINT, true},
                                            BreakParam{"SIGTERM_message", SIGTERM, true},
-                                           BreakParam{"SIGHUP_message", SIGHUP, true}),
+                                           BreakParam{"SIGHUP_message", SIGHUP, true},
+                                           BreakParam{"SIGINT_question", SIGINT, false, true},
+                                           BreakParam{"SIGTERM_question", SIGTERM, false, true}),
                          [](const ::testing::TestParamInfo<BreakParam>& param_info) {
                              return param_info.param.name;
                          });

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,6 +125,73 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParam
                                      c = '_';
                              return name;
                          });
+
+// The typed keys of the dispatch table, as every terminal sends them.
+TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> steps;  // keys, then the bottom line
+    } cases[] = {
+        {"digit 1 follows the menu entry", {{"1", 62}}},
+        {"digit 2", {{"2", 82}}},
+        {"digit 3 has no entry", {{"3", 23}, {" ", 24}}},
+        {"digit 0 is no menu key", {{"0", 23}, {" ", 24}}},
+        {"x does nothing", {{"x", 23}, {"X", 23}, {" ", 24}}},
+        {"find, then repeat", {{"f", 23}, {"Line 05\r", 62}, {"r", 63}, {"R", 64}}},
+        {"repeat before any find", {{"r", 23}, {" ", 24}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        PtyTerminal terminal;
+        ASSERT_TRUE(StartFixture(terminal));
+        for (const auto& [keys, line] : test.steps) {
+            EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, line))
+                << keys << ": line " << StatusLineNumber(terminal) << "\n"
+                << terminal.ScreenText();
+        }
+    }
+}
+
+// The print dialog writes the whole document to a file in the working folder.
+TEST(TypedKeys, PrintToFileWritesTheDocument) {
+    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir = dir_template;
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.cwd = dir;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    struct DialogStep {
+        const char* keys;
+        const char* prompt;  // what the status row then shows at column 1
+    } steps[] = {
+        {"p", "Send to <P>rinter or <F>ile ? "},
+        {"f", "<S>creen only or <W>hole manuscript ? "},
+        {"w", "Send special style characters to file ? (Y/N) "},
+        {"n", "Send to file: OUTFILE"},
+    };
+    for (const DialogStep& step : steps) {
+        terminal.Send(step.keys);
+        std::string want = step.prompt;
+        EXPECT_TRUE(WaitUntil(
+            terminal, [&] { return terminal.RowText(25).compare(0, want.size(), want) == 0; }))
+            << step.keys << ": " << terminal.RowText(25);
+    }
+    terminal.Send("\r");
+    EXPECT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
+    terminal.Send("\x1b");
+    EXPECT_EQ(terminal.WaitExit(1000).code, 0);
+    FILE* file = std::fopen((dir + "/OUTFILE").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string written;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        written.append(buffer, n);
+    std::fclose(file);
+    EXPECT_NE(written.find("Line 050\r\nLine 051\r\n"), std::string::npos);
+    EXPECT_NE(written.find("Line 100"), std::string::npos);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
 
 class PerTerminal : public ::testing::TestWithParam<const char*> {
   protected:
