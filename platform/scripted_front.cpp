@@ -114,7 +114,12 @@ uint8_t FrontReadCharacter() {
     return c;
 }
 
+// The idle call comes only from a wait for a key: with the script used up
+// inside a run, no key will ever come, so the run ends here at once instead of
+// after the poll limit.
 void FrontIdle() {
+    if (activeRun != nullptr && ScriptUsedUp())
+        EndRun(KeysUsedUpSignal);
     ReleaseWhenNothingWaits();
     ++script.Clock;
 }
