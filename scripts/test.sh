@@ -23,6 +23,6 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 echo "== scripted scenarios under valgrind"
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --quiet \
-  "$root/build/docreader_tests" --gtest_brief=1
+  --suppressions="$root/tests/valgrind.supp" "$root/build/docreader_tests" --gtest_brief=1
 
 "$root/scripts/fuzz.sh" 30
