@@ -268,7 +268,10 @@ int TildeKey(const Parameters& p, uint8_t final) {
         default:
             break;
     }
-    // F1..F12 as 11..15, 17..21, 23, 24; the linux console's shifted keys follow.
+    // F1..F12 as 11..15, 17..21, 23, 24. The linux console and rxvt send
+    // Shift-F1..F10 as their F11..F20: Shift-F1 and Shift-F2 cannot be told
+    // from F11 and F12 here (the front adds them where TERM says linux), the
+    // rest are 25, 26, 28, 29, 31..34.
     static const uint8_t functionNumbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
     for (uint8_t i = 0; i < 12; ++i) {
         if (number == functionNumbers[i]) {
@@ -278,7 +281,7 @@ int TildeKey(const Parameters& p, uint8_t final) {
     static const uint8_t shiftedNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
     for (uint8_t i = 0; i < 8; ++i) {
         if (number == shiftedNumbers[i]) {
-            return NamedKey(static_cast<uint8_t>(F1 + i), 1 + 1);
+            return NamedKey(static_cast<uint8_t>(F1 + 2 + i), 1 + 1);
         }
     }
     return NoKey;

@@ -252,7 +252,10 @@ void AddDescribedKeys() {
             KeyDecoderAddSequence(front.keys, s, d.scanCode);
         }
     }
-    // F1..F10 plain, then with Shift (kf13..), Ctrl (kf25..) and Alt (kf49..).
+    // F1..F10 plain, then with Shift (kf13..), Ctrl (kf25..) and Alt (kf49..)
+    // as xterm numbers them. Those come with a modifier parameter (";2");
+    // without one, kf13.. are a terminal's own F13.. keys (the linux console's
+    // and rxvt's Shift-F3..), which the decoder already knows.
     static const struct {
         int firstNumber;
         uint8_t firstScan;
@@ -261,7 +264,8 @@ void AddDescribedKeys() {
         for (int i = 0; i < 10; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "kf%d", group.firstNumber + i);
-            if (const char* s = TerminfoString(name)) {
+            const char* s = TerminfoString(name);
+            if (s != nullptr && (group.firstNumber == 1 || std::strchr(s, ';') != nullptr)) {
                 KeyDecoderAddSequence(front.keys, s, static_cast<uint8_t>(group.firstScan + i));
             }
         }
