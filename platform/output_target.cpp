@@ -1,6 +1,7 @@
 // The output channel on a host. "LPT1" opens the printer's device path for
-// appending, without creating it, and every write goes straight to the device
-// so that the printer takes each byte before the reader moves on. Any other
+// appending, without creating it (see printer_port.cpp), and every write goes
+// straight to the device so that the printer takes each byte before the
+// reader moves on. Any other
 // name is a file, created or emptied, written through a sector-sized buffer
 // that is flushed when it fills and on close. A failed write leaves the
 // error state set until OutputTakeError reads it.
@@ -82,20 +83,23 @@ bool OutputOpen(const char* name, uint8_t length) {
     ErrorState = false;
     Buffered = 0;
     ToPrinter = IsPrinterDeviceName(name, length);
-    char copy[256];
-    const char* path = PathFor(name, length, copy);
-    // A printer just takes bytes: append to whatever stands at its path and
-    // never create it. A file is created or emptied. O_NONBLOCK keeps the
-    // open of a FIFO without a reader from hanging; it is cleared again so
-    // that writes wait for the device.
-    const int flags = ToPrinter ? O_WRONLY | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC;
-    do {
-        Fd = open(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-    } while (Fd < 0 && errno == EINTR);
+    if (ToPrinter) {
+        Fd = OpenPrinterDevice();
+    } else {
+        char path[256];
+        CopyName(name, length, path);
+        // Created or emptied. O_NONBLOCK keeps the open of a FIFO without a
+        // reader from hanging; it is cleared again so that writes wait.
+        do {
+            Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+        } while (Fd < 0 && errno == EINTR);
+        if (Fd >= 0) {
+            fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+        }
+    }
     if (Fd < 0) {
         return false;
     }
-    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
     // A FIFO whose reader goes away must give a write error, not end the
     // program.
     struct sigaction ignore;

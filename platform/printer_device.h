@@ -13,3 +13,7 @@ bool IsPrinterDeviceName(const char* name, uint8_t length);
 // A parallel port's status register (as LPGETSTATUS gives it) in the form
 // the printer BIOS returns it.
 uint8_t BiosStatusFromPort(int portStatus);
+
+// A new descriptor for writing to the printer (writes wait for the device),
+// or -1 when it cannot be opened.
+int OpenPrinterDevice();

@@ -2,8 +2,11 @@
 // the device path that stands for the printer. An lp character device tells
 // its parallel-port status through LPGETSTATUS; a FIFO or plain file is ready
 // when it can be opened for writing without waiting; anything else is not.
+// A FIFO found ready stays open, like a printer cable left plugged in: its
+// reader sees no end of file between the check and the job, or between jobs.
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +25,34 @@ constexpr uint8_t NotReadyStatus = 0x08;
 // Not busy and selected.
 constexpr uint8_t ReadyStatus = 0x90;
 
-int OpenForWriting(const char* path) {
+// The FIFO at the printer path, held open once it was found ready.
+int HeldFifo = -1;
+
+int OpenForWriting(const char* path, int flags = 0) {
     int fd;
     do {
-        fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+void DropHeldFifo() {
+    if (HeldFifo >= 0) {
+        close(HeldFifo);
+        HeldFifo = -1;
+    }
+}
+
+// The held FIFO, when it is still the one at `info` and still has a reader
+// (a pipe's write end polls as an error once the last reader has gone).
+bool HeldFifoServes(const struct stat& info) {
+    struct stat held;
+    if (HeldFifo < 0 || fstat(HeldFifo, &held) != 0 || held.st_dev != info.st_dev ||
+        held.st_ino != info.st_ino) {
+        return false;
+    }
+    pollfd state{HeldFifo, POLLOUT, 0};
+    return poll(&state, 1, 0) >= 0 && (state.revents & POLLERR) == 0;
 }
 
 }  // namespace
@@ -49,8 +74,15 @@ uint8_t PrinterBiosStatus(uint16_t printer) {
     if (stat(path, &info) != 0) {
         return NotReadyStatus;
     }
-    // A FIFO without a reader fails here with ENXIO; a read-only file or a
-    // directory fails too.
+    if (S_ISFIFO(info.st_mode)) {
+        if (!HeldFifoServes(info)) {
+            DropHeldFifo();
+            // Without a reader this fails with ENXIO.
+            HeldFifo = OpenForWriting(path);
+        }
+        return HeldFifo >= 0 ? ReadyStatus : NotReadyStatus;
+    }
+    // A read-only file or a directory fails here.
     const int fd = OpenForWriting(path);
     if (fd < 0) {
         return NotReadyStatus;
@@ -88,4 +120,22 @@ bool IsPrinterDeviceName(const char* name, uint8_t length) {
         }
     }
     return true;
+}
+
+int OpenPrinterDevice() {
+    const char* path = PrinterDevicePath();
+    struct stat info;
+    int fd;
+    if (stat(path, &info) == 0 && S_ISFIFO(info.st_mode) && HeldFifoServes(info)) {
+        fd = dup(HeldFifo);
+    } else {
+        // Appended to and never created: a printer just takes bytes.
+        fd = OpenForWriting(path, O_APPEND);
+    }
+    if (fd >= 0) {
+        // Writes wait for the device. (Shared with the held descriptor,
+        // which only polls.)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
 }

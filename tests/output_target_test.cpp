@@ -78,6 +78,28 @@ TEST(OutputTarget, PrinterBytesReachTheDeviceAtOnceFileBytesWaitInTheBuffer) {
     EXPECT_EQ(reader.TakeWaiting(), "held");
 }
 
+TEST(OutputTarget, AFifoReaderSeesNoEndOfFileBetweenTheCheckAndTheJobsItTakes) {
+    ScratchFolder folder;
+    const std::string path = folder.Path("fifo");
+    FifoReader reader(path);
+    PrinterAt printer(path);
+    // A read on an empty FIFO gives 0 (end of file) once no writer holds it.
+    EXPECT_EQ(reader.ReadResult(), 0);
+    ASSERT_EQ(PrinterBiosStatus(0) & 0xB8, 0x90);
+    EXPECT_EQ(reader.ReadResult(), -1);
+    for (const char* job : {"first", "second"}) {
+        ASSERT_TRUE(OutputOpen("LPT1", 4));
+        Write(job);
+        OutputClose();
+        EXPECT_EQ(reader.TakeWaiting(), job);
+        EXPECT_EQ(reader.ReadResult(), -1) << "the printer stays attached";
+        ASSERT_EQ(PrinterBiosStatus(0) & 0xB8, 0x90);
+    }
+    // Once the reader has gone, the printer is no longer ready.
+    reader.Close();
+    EXPECT_NE(PrinterBiosStatus(0) & 0xB8, 0x90);
+}
+
 TEST(OutputTarget, AWriteErrorIsKeptUntilReadAndReadingClearsIt) {
     PrinterAt printer("/dev/full");
     ASSERT_TRUE(OutputOpen("LPT1", 4));

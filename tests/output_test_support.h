@@ -77,6 +77,12 @@ class FifoReader {
         }
         return bytes;
     }
+    // What one read of the empty FIFO returns: 0 at end of file (no writer),
+    // -1 while a writer holds it.
+    ssize_t ReadResult() {
+        char byte;
+        return read(fd_, &byte, 1);
+    }
     void Close() {
         if (fd_ >= 0) {
             close(fd_);
