@@ -117,7 +117,7 @@ int ChangedCells(const Snapshot& before, const Snapshot& after) {
 struct Measure {
     size_t bytes = 0;
     int changed = 0;
-    double ms = 0;  // from the first key byte to the last output byte
+    double ms = 0;  // from the last key byte sent to the last output byte
 };
 
 // Sends the keys (with a short pause between the parts, as typed) and waits
@@ -128,6 +128,9 @@ Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
     Clock::time_point start = Clock::now();
     double last = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
+        // The time counts from the last part (for a find, its Enter).
+        start = Clock::now();
+        last = 0;
         terminal.Send(parts[i]);
         // Let each part be taken in before the next one (a key, then the next).
         for (;;) {
