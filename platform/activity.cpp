@@ -5,6 +5,10 @@ namespace {
 uint32_t outputActivity;
 }
 
-void NoteOutputActivity() { ++outputActivity; }
+void NoteOutputActivity() {
+    ++outputActivity;
+}
 
-uint32_t OutputActivityCount() { return outputActivity; }
+uint32_t OutputActivityCount() {
+    return outputActivity;
+}

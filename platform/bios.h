@@ -15,8 +15,12 @@ struct Registers {
 constexpr uint16_t MakeWord(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>((high << 8) | low);
 }
-constexpr uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t LowByte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr uint8_t HighByte(uint16_t word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t LowByte(uint16_t word) {
+    return static_cast<uint8_t>(word & 0xFF);
+}
 
 // Interrupt 10h with the given registers; the BIOS's answer comes back in them.
 void VideoBios(Registers& regs);

@@ -62,10 +62,10 @@ uint32_t PcModelScreenGeneration();
 enum class PcEventKind : uint8_t { VideoStore, PortIn, PortOut, InterruptsOff, InterruptsOn, Bios };
 struct PcEvent {
     PcEventKind Kind;
-    uint16_t Port;     // PortIn / PortOut
-    uint16_t Segment;  // VideoStore
-    uint16_t Offset;   // VideoStore
-    uint16_t Value;    // the cell stored, or the port byte
+    uint16_t Port;                        // PortIn / PortOut
+    uint16_t Segment;                     // VideoStore
+    uint16_t Offset;                      // VideoStore
+    uint16_t Value;                       // the cell stored, or the port byte
     uint16_t InAX, InBX, InCX, InDX;      // Bios, registers at the call
     uint16_t OutAX, OutBX, OutCX, OutDX;  // Bios, registers on return
 };
