@@ -29,6 +29,33 @@ TEST(Exit, EscClearsAndRestoresTheTerminal) {
     EXPECT_FALSE(terminal.ScreenContains("Line 0"));
 }
 
+TEST(Exit, TheDeliveredReaderStartsWithItsManualAndQuitsCleanly) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartReader(terminal, ReaderLaunch{})) << terminal.ScreenText();
+    EXPECT_NE(terminal.RowText(1), std::string(80, ' ')) << "no title row";
+    EXPECT_EQ(terminal.TextAt(1, 25, 7), " More..");
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(1000);
+    ASSERT_TRUE(status.finished);
+    EXPECT_EQ(status.code, 0);
+    ExpectTerminalRestored(terminal);
+}
+
+// A crash still gives the terminal back before the signal ends the program.
+TEST(Exit, CrashSignalsRestoreTheTerminal) {
+    for (int signal_number : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
+        SCOPED_TRACE(signal_number);
+        PtyTerminal terminal;
+        ASSERT_TRUE(StartFixture(terminal));
+        terminal.Signal(signal_number);
+        ExitStatus status = terminal.WaitExit(3000);
+        ASSERT_TRUE(status.finished);
+        EXPECT_TRUE(status.signalled);
+        EXPECT_EQ(status.signal, signal_number);
+        ExpectTerminalRestored(terminal);
+    }
+}
+
 class BadColourNumber : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BadColourNumber, IsToldOnTheNormalScreen) {

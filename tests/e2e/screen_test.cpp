@@ -49,6 +49,23 @@ TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
     EXPECT_EQ(heading.bg, AnsiColour(1));
 }
 
+// A tall terminal: the page has ScreenRows - 2 rows and the status row is the
+// terminal's last; Esc clears all of them.
+TEST(Screen, FiftyRowTerminal) {
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.rows = 50;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    EXPECT_EQ(StatusLineNumber(terminal), 48);
+    EXPECT_NE(terminal.RowText(49).find(LineLabel(48)), std::string::npos);
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, "\x1b[6~", 95));
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 96));
+    EXPECT_NE(terminal.RowText(2).find(LineLabel(49)), std::string::npos);
+    terminal.Send("\x1b");
+    ASSERT_TRUE(terminal.WaitExit(1000).finished);
+    ExpectTerminalRestored(terminal);
+}
+
 struct Triple {
     int normal, highlight, status;
 };
