@@ -1,10 +1,9 @@
 // The output channel on a host. "LPT1" opens the printer's device path for
 // appending, without creating it (see printer_port.cpp), and every write goes
 // straight to the device so that the printer takes each byte before the
-// reader moves on. Any other
-// name is a file, created or emptied, written through a sector-sized buffer
-// that is flushed when it fills and on close. A failed write leaves the
-// error state set until OutputTakeError reads it.
+// reader moves on. Any other name is a file, created or emptied, written
+// through a sector-sized buffer that is flushed when it fills and on close.
+// A failed write leaves the error state set until OutputTakeError reads it.
 #include "platform/output_target.h"
 
 #include <fcntl.h>
