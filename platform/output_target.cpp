@@ -133,6 +133,12 @@ void OutputLineEnd() {
     OutputWrite(lineEnd, 2);
 }
 
+void OutputFlush() {
+    if (Fd >= 0) {
+        FlushBuffer();
+    }
+}
+
 bool OutputTakeError() {
     const bool error = ErrorState;
     ErrorState = false;

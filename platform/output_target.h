@@ -16,6 +16,9 @@ bool OutputNameExists(const char* name, uint8_t length);
 void OutputWrite(const uint8_t* bytes, uint16_t count);
 void OutputLineEnd();
 
+// Sends what a file holds back in its buffer; a failure sets the error state.
+void OutputFlush();
+
 // The error state, cleared by reading it.
 bool OutputTakeError();
 

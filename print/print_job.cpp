@@ -175,9 +175,14 @@ bool OpenPrinter(ViewState& view, bool& pauseEachPage) {
     return true;
 }
 
-// Sends the range; returns at its end or when the job is stopped. The
-// caller closes the output.
-void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseEachPage) {
+void ReportDiskFull() {
+    Bell();
+    ShowMessage("Out of disk space");
+}
+
+// Sends the range; returns at its end or when the job is stopped, true when
+// it has reported a write error. The caller closes the output.
+bool RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseEachPage) {
     view.LinesOnPage = 0;
     view.MidLine = 0;
     view.PageNumber = 1;
@@ -189,7 +194,7 @@ void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
     while (printPos <= printEnd) {
         if (KeyAvailable() && ReadCharacter() == EscKey) {
             DrawStatusRow();
-            return;
+            return false;
         }
         if (view.LinesOnPage == linesPerPage && !view.MidLine) {
             if (!ToFile) {
@@ -198,7 +203,7 @@ void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
             ++view.PageNumber;
             if (pauseEachPage) {
                 if (!AskYesNo(view, "Continue with next page")) {
-                    return;
+                    return false;
                 }
                 ShowPrintingMessage();
             }
@@ -231,9 +236,8 @@ void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
             ++printPos;
         }
         if (ToFile && TheDocumentBlock.OutputError) {
-            Bell();
-            ShowMessage("Out of disk space");
-            return;
+            ReportDiskFull();
+            return true;
         }
     }
     if (!ToFile) {
@@ -241,6 +245,7 @@ void RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
             OutputLineEnd();
         }
     }
+    return false;
 }
 
 }  // namespace
@@ -312,7 +317,15 @@ void PrintDialog(ViewState& view) {
     if (ToFile ? !OpenOutputFile(view) : !OpenPrinter(view, pauseEachPage)) {
         return;
     }
-    RunJob(view, printStart, printEnd, pauseEachPage);
+    const bool reported = RunJob(view, printStart, printEnd, pauseEachPage);
+    // A file's last bytes may still wait in its buffer: a job that ends
+    // before the buffer ever filled would otherwise lose them unreported.
+    if (ToFile && !reported) {
+        OutputFlush();
+        if (OutputTakeError()) {
+            ReportDiskFull();
+        }
+    }
     // Every ending of the job comes here, so what was written is kept.
     OutputClose();
 }

@@ -475,6 +475,15 @@ TEST_F(PrintJobTest, AWriteErrorShowsOutOfDiskSpaceAfterTheBell) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Out of disk space "});
 }
 
+TEST_F(PrintJobTest, AWriteErrorInTheLastBufferedBytesIsReportedToo) {
+    // Less than the file buffer: the error only shows when the job's last
+    // bytes are sent, after the last character.
+    Load('f', NumberedLines(3));
+    RunKeys("PFWN/dev/full\rY");
+    EXPECT_EQ(ScriptBellCount(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Out of disk space "});
+}
+
 TEST_F(PrintJobTest, AFileThatFillsUpKeepsWhatWasWrittenBeforeTheError) {
     constexpr rlim_t Limit = 1000;
     Load('f', NumberedLines(300));
