@@ -139,6 +139,11 @@ TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
         {"x does nothing", {{"x", 23}, {"X", 23}, {" ", 24}}},
         {"find, then repeat", {{"f", 23}, {"Line 05\r", 62}, {"r", 63}, {"R", 64}}},
         {"repeat before any find", {{"r", 23}, {" ", 24}}},
+        // The tty neither signals nor stops output on these: they are keys.
+        {"Ctrl-C", {{"\x03", 23}, {" ", 24}}},
+        {"Ctrl-Z", {{"\x1a", 23}, {" ", 24}}},
+        {"Ctrl-backslash", {{"\x1c", 23}, {" ", 24}}},
+        {"Ctrl-S then Ctrl-Q", {{"\x13", 23}, {" ", 24}, {"\x11", 24}, {" ", 25}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
