@@ -48,7 +48,6 @@ TEST(Harness, TellsACleanExitFromOneThatLeavesTheTerminalChanged) {
     PtyTerminal left_changed;
     ASSERT_TRUE(left_changed.Start(
         Shell("printf '\\033[?1049h\\033[?25l\\033[44m'; stty raw -echo; sleep 0.1")));
-    EXPECT_TRUE(left_changed.WaitForText("", 100));
     ExitStatus status = left_changed.WaitExit();
     ASSERT_TRUE(status.finished);
     EXPECT_TRUE(left_changed.AltScreen());

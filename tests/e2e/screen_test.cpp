@@ -66,6 +66,30 @@ TEST(Screen, FiftyRowTerminal) {
     ExpectTerminalRestored(terminal);
 }
 
+// Prompts, questions and messages borrow the status row in their own
+// attributes, whatever the scheme: 1Eh for prompts and questions, F0h (black
+// on bright white, blink being off) for messages.
+TEST(Screen, PromptsQuestionsAndMessagesInTheirAttributes) {
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.args = {"9"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    terminal.Send("f");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
+    EXPECT_TRUE(ShowsAttribute(terminal.At(1, 25), 0x1E, false));
+    terminal.Send("zzz\r");
+    ASSERT_TRUE(terminal.WaitForText("    NOT FOUND   "));
+    EXPECT_TRUE(ShowsAttribute(terminal.At(1, 25), 0xF0, false));
+    EXPECT_TRUE(ShowsAttribute(terminal.At(16, 25), 0xF0, false));
+    // The rest of the row keeps the status row (scheme 9: 30h).
+    EXPECT_TRUE(ShowsAttribute(terminal.At(20, 25), 0x30, false));
+    ASSERT_TRUE(WaitUntil(
+        terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }, 4000));
+    terminal.Send("pf");
+    ASSERT_TRUE(terminal.WaitForText("<S>creen only or <W>hole manuscript ? "));
+    EXPECT_TRUE(ShowsAttribute(terminal.At(1, 25), 0x1E, false));
+}
+
 struct Triple {
     int normal, highlight, status;
 };
