@@ -139,6 +139,15 @@ TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
         {"x does nothing", {{"x", 23}, {"X", 23}, {" ", 24}}},
         {"find, then repeat", {{"f", 23}, {"Line 05\r", 62}, {"r", 63}, {"R", 64}}},
         {"repeat before any find", {{"r", 23}, {" ", 24}}},
+        // xterm sends cursor keys as CSI or SS3 by the mode it is in: both work.
+        {"cursor keys in either mode",
+         {{"\x1b[B", 24},
+          {"\x1bOB", 25},
+          {"\x1b[A", 24},
+          {"\x1b[F", 100},
+          {"\x1b[H", 23},
+          {"\x1bOF", 100},
+          {"\x1bOH", 23}}},
         // The tty neither signals nor stops output on these: they are keys.
         {"Ctrl-C", {{"\x03", 23}, {" ", 24}}},
         {"Ctrl-Z", {{"\x1a", 23}, {" ", 24}}},
