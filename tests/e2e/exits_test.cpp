@@ -161,6 +161,27 @@ TEST(Resize, RepaintsWhatFitsAndKeepsWorking) {
     ExpectTerminalRestored(terminal);
 }
 
+// A resize while the help box waits for its key repaints the box; the page
+// comes back after the key as it was.
+TEST(Resize, DuringTheHelpScreen) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    std::string page = terminal.ScreenText();
+    terminal.Send("\x1bOP");
+    ASSERT_TRUE(terminal.WaitForText("- Press any key to exit help -"));
+    terminal.WaitQuiet();
+    std::string help = terminal.ScreenText();
+    terminal.Resize(24, 70);
+    terminal.WaitQuiet(60, 2000);
+    terminal.Resize(25, 80);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == help; }))
+        << terminal.ScreenText();
+    terminal.Send("q");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
+        << terminal.ScreenText();
+    EXPECT_FALSE(terminal.Status().finished);
+}
+
 TEST(Refusal, TerminalSmallerThan80By24) {
     struct Case {
         int rows, cols;
