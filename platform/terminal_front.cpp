@@ -1,10 +1,10 @@
-// The terminal front: runs the PC model in a terminal through ncursesw. It
-// checks at start that the terminal can serve, shows the model's screen by
-// writing only the cells that changed since the last wait, decodes the
-// terminal's key bytes into the PC console's characters, turns SIGINT, SIGTERM
-// and SIGHUP into Ctrl-Break, and undoes every change to the terminal on every
-// way out.
-#define NCURSES_WIDECHAR 1
+// The terminal front: runs the PC model in a terminal described by terminfo
+// (ncursesw's terminfo library). It checks at start that the terminal can
+// serve, shows the model's screen by sending only what changed since the last
+// wait (with the terminal's own scrolling where rows moved, and each colour
+// change as one sequence), decodes the terminal's key bytes into the PC
+// console's characters, turns SIGINT, SIGTERM and SIGHUP into Ctrl-Break, and
+// undoes every change to the terminal on every way out.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -32,6 +32,8 @@
 #include "platform/term_colours.h"
 #include "platform/term_glyphs.h"
 #include "platform/term_keys.h"
+#include "platform/term_scroll.h"
+#include "platform/term_sgr.h"
 
 namespace {
 
@@ -47,30 +49,77 @@ constexpr uint8_t BreakCharacter = 3;
 
 enum class Palette { Monochrome, EightColours, SixteenColours };
 
+// A pen: what the terminal draws the next character with. Colours in bits
+// 0..3 (foreground) and 4..7 (background), then the flags.
+using Pen = uint16_t;
+constexpr Pen PenBold = 1 << 8;
+constexpr Pen PenUnderline = 1 << 9;
+constexpr Pen PenReverse = 1 << 10;
+constexpr Pen PenBlink = 1 << 11;
+constexpr Pen PenLineDrawing = 1 << 12;  // the terminal's alternate character set
+constexpr Pen PenDefaultColours = 1 << 13;
+constexpr Pen PenAttributes = PenBold | PenUnderline | PenReverse | PenBlink;
+constexpr Pen PlainPen = PenDefaultColours;
+
+// A cell as the terminal shows it: the glyph's code point above its pen.
+using Look = uint64_t;
+constexpr Look NotShown = ~Look{0};
+
+Look MakeLook(uint32_t glyph, Pen pen) {
+    return (Look{glyph} << 16) | pen;
+}
+Pen PenOf(Look look) {
+    return static_cast<Pen>(look & 0xFFFF);
+}
+uint32_t GlyphOf(Look look) {
+    return static_cast<uint32_t>(look >> 16);
+}
+
+// The terminal's strings and flags the writer uses; empty where the terminal
+// has none.
+struct Capabilities {
+    std::string Cup, Hpa, Vpa, Home, Clear, Cr, Cuf, Cuf1, Cub1;
+    std::string Csr, Ind, Indn, Ri, Rin, Il, Il1, Dl, Dl1, El, Ech;
+    std::string Sgr, Sgr0, Bold, Smul, Rev, Blink, Setaf, Setab, Op, Smacs, Rmacs;
+    std::string Civis, Cnorm, Smcup, Rmcup, Rmkx, Bel;
+    bool BackColourErase = false;
+    bool AutoMargin = false;
+    bool NewlineGlitch = false;
+    // cup is the ANSI "ESC [ row ; column H", which may leave a 1 out.
+    bool AnsiCursor = false;
+    // The terminal's character for each VT100 line-drawing character.
+    char LineDrawing[128] = {};
+};
+
 struct TerminalFront {
     bool started = false;
     bool screenUp = false;
     bool screenEverUp = false;
     bool utf8 = false;
     Palette palette = Palette::Monochrome;
-    SCREEN* screen = nullptr;
+    Capabilities caps;
     std::chrono::steady_clock::time_point startTime;
     // Console text written while the screen was never up (shown on the
     // normal screen at exit), and after a Ctrl-Break (the "^C").
     std::string earlyText;
     std::string breakText;
     KeyDecoder keys;
-    // What the terminal shows: one model cell per place, NotShown where the
-    // terminal's content is unknown.
-    std::vector<uint32_t> shown;
+    // The terminal's size as last measured.
+    int termRows = 0;
+    int termColumns = 0;
+    // What the terminal shows, ScreenColumns looks a row for the rows the
+    // model has; NotShown where the content is unknown.
+    std::vector<Look> shown;
+    bool clearPending = true;
     bool shownBlink = false;
     uint32_t shownGeneration = 0;
     bool shownAny = false;
     int shownCursorVisible = -1;
-    // Colour pairs, allocated as attributes first appear.
-    short pairOf[16][16] = {};
-    short nextPair = 1;
-    short pairLimit = 0;
+    // Where the terminal's cursor is (-1: unknown) and its pen (-1: unknown).
+    int cursorRow = -1;
+    int cursorColumn = -1;
+    int pen = -1;
+    TermOutput out;
     // The growing pause of a key poll that finds nothing while the screen and
     // the output stand still.
     bool pollSeen = false;
@@ -78,8 +127,6 @@ struct TerminalFront {
     uint32_t pollActivity = 0;
     int pollPauseMs = 0;
 };
-
-constexpr uint32_t NotShown = 0xFFFFFFFF;
 
 TerminalFront front;
 
@@ -199,25 +246,6 @@ const char* TerminfoString(const char* name) {
     return value;
 }
 
-// Adds a terminfo string to the crash restore bytes, without its padding.
-void AppendRestore(const char* name) {
-    const char* s = TerminfoString(name);
-    for (; s != nullptr && *s != 0; ++s) {
-        if (s[0] == '$' && s[1] == '<') {
-            while (*s != 0 && *s != '>') {
-                ++s;
-            }
-            if (*s == 0) {
-                break;
-            }
-            continue;
-        }
-        if (restoreLength < sizeof restoreBytes) {
-            restoreBytes[restoreLength++] = *s;
-        }
-    }
-}
-
 // The keys the terminal's description names, in the decoder's table: they
 // cover terminals whose sequences the built-in forms do not know.
 void AddDescribedKeys() {
@@ -283,15 +311,166 @@ void TerminalSize(int& rows, int& width) {
     width = tigetnum(const_cast<char*>("cols"));
 }
 
+// A terminfo string without its padding ($<..>): the terminals this runs on
+// keep up without pad characters.
+std::string WithoutPadding(const char* s) {
+    std::string result;
+    for (; s != nullptr && *s != 0; ++s) {
+        if (s[0] == '$' && s[1] == '<') {
+            const char* end = std::strchr(s, '>');
+            if (end == nullptr) {
+                break;
+            }
+            s = end;
+            continue;
+        }
+        result.push_back(*s);
+    }
+    return result;
+}
+
+std::string Capability(const char* name) {
+    return WithoutPadding(TerminfoString(name));
+}
+
+bool Flag(const char* name) {
+    return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+// A parameterised string with its parameters filled in; empty without one.
+std::string Filled(const std::string& capability, long a, long b = 0) {
+    if (capability.empty()) {
+        return std::string();
+    }
+    return WithoutPadding(tiparm(capability.c_str(), a, b));
+}
+
+void ReadCapabilities() {
+    Capabilities& c = front.caps;
+    c.Cup = Capability("cup");
+    c.Hpa = Capability("hpa");
+    c.Vpa = Capability("vpa");
+    c.Home = Capability("home");
+    c.Clear = Capability("clear");
+    c.Cr = Capability("cr");
+    c.Cuf = Capability("cuf");
+    c.Cuf1 = Capability("cuf1");
+    c.Cub1 = Capability("cub1");
+    c.Csr = Capability("csr");
+    c.Ind = Capability("ind");
+    c.Indn = Capability("indn");
+    c.Ri = Capability("ri");
+    c.Rin = Capability("rin");
+    c.Il = Capability("il");
+    c.Il1 = Capability("il1");
+    c.Dl = Capability("dl");
+    c.Dl1 = Capability("dl1");
+    c.El = Capability("el");
+    c.Ech = Capability("ech");
+    c.Sgr = Capability("sgr");
+    c.Sgr0 = Capability("sgr0");
+    c.Bold = Capability("bold");
+    c.Smul = Capability("smul");
+    c.Rev = Capability("rev");
+    c.Blink = Capability("blink");
+    c.Setaf = Capability("setaf");
+    c.Setab = Capability("setab");
+    c.Op = Capability("op");
+    c.Smacs = Capability("smacs");
+    c.Rmacs = Capability("rmacs");
+    c.Civis = Capability("civis");
+    c.Cnorm = Capability("cnorm");
+    c.Smcup = Capability("smcup");
+    c.Rmcup = Capability("rmcup");
+    c.Rmkx = Capability("rmkx");
+    c.Bel = Capability("bel");
+    c.BackColourErase = Flag("bce");
+    c.AutoMargin = Flag("am");
+    c.NewlineGlitch = Flag("xenl");
+    c.AnsiCursor = Filled(c.Cup, 4, 0) == "\x1b[5;1H" && Filled(c.Cup, 0, 0) == "\x1b[1;1H";
+    // "\n" as a move down is safe only when it is the terminal's own.
+    if (c.Ind != "\n") {
+        c.Ind.clear();
+    }
+    std::string pairs = Capability("acsc");
+    if (!c.Smacs.empty() && !c.Rmacs.empty()) {
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            unsigned char from = static_cast<unsigned char>(pairs[i]);
+            if (from < 128) {
+                c.LineDrawing[from] = pairs[i + 1];
+            }
+        }
+    }
+}
+
+// The bytes that give the terminal back: attributes and colours off, the
+// whole screen as scroll region, the cursor at the bottom left and visible,
+// the normal screen. Also kept ready for the signal handlers.
+std::string RestoreSequence() {
+    const Capabilities& c = front.caps;
+    std::string s = c.Sgr0;
+    if (front.palette != Palette::Monochrome) {
+        s += c.Op;
+    }
+    if (front.termRows > 0) {
+        s += Filled(c.Csr, 0, front.termRows - 1);
+        s += Filled(c.Cup, front.termRows - 1, 0);
+    }
+    s += c.Cnorm;
+    s += c.Rmcup;
+    return s;
+}
+
+void KeepRestoreBytes() {
+    std::string s = RestoreSequence();
+    size_t length = s.size() < sizeof restoreBytes ? s.size() : sizeof restoreBytes;
+    screenIsUp = 0;
+    std::memcpy(restoreBytes, s.data(), length);
+    restoreLength = length;
+    screenIsUp = front.screenUp ? 1 : 0;
+}
+
+void WriteAll(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            struct pollfd writable = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&writable, 1, 100);
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void Flush() {
+    WriteAll(front.out.Bytes);
+    TermOutputClear(front.out);
+}
+
+void Emit(const std::string& bytes) {
+    TermOutputAppend(front.out, bytes);
+}
+
+void TerminalSize(int& rows, int& width);
+
 void RestoreTerminal() {
     if (!front.screenUp) {
         return;
     }
     front.screenUp = false;
     screenIsUp = 0;
-    // endwin leaves the alternate screen, shows the cursor, resets the
-    // attributes and gives back the line modes found at start.
-    endwin();
+    Flush();
+    WriteAll(RestoreSequence());
+    if (haveOriginalModes) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &originalModes);
+    }
 }
 
 void RestoreAtExit() {
@@ -302,82 +481,48 @@ void ForgetShownScreen() {
     front.shown.assign(static_cast<size_t>(PcModelRows()) * ScreenColumns, NotShown);
     front.shownAny = false;
     front.shownCursorVisible = -1;
+    front.cursorRow = -1;
+    front.cursorColumn = -1;
+    front.pen = -1;
+    front.clearPending = true;
 }
 
-// Sets up the ncurses screen; the first wait calls it, so that a program that
-// ends before it ever waits leaves the normal screen untouched.
+// Sets up the terminal; the first wait calls it, so that a program that ends
+// before it ever waits leaves the normal screen untouched.
 void StartScreen() {
     if (front.screenUp) {
         return;
     }
-    front.screen = newterm(nullptr, stdout, stdin);
-    if (front.screen == nullptr) {
-        Refuse("the terminal \"%s\" cannot be set up", std::getenv("TERM"));
+    if (haveOriginalModes) {
+        // Every key byte as it comes (Ctrl-C and Ctrl-S too), nothing echoed,
+        // and output bytes sent as they are.
+        struct termios modes = originalModes;
+        modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                                ICRNL | IXON);
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
-    set_term(front.screen);
     front.screenUp = true;
     front.screenEverUp = true;
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);  // the key decoder reads the bytes itself
-    typeahead(-1);          // finish every update even while keys wait
-    idlok(stdscr, TRUE);    // lets ncurses scroll by a scroll region
-    scrollok(stdscr, FALSE);
-    if (front.palette != Palette::Monochrome) {
-        if (has_colors() && start_color() == OK && COLOR_PAIRS > 1) {
-            // Every cell names its colours; leaving pair 0 as the terminal's
-            // own makes the reset that ends each update cost fewer bytes.
-            use_default_colors();
-            if (COLORS < 16) {
-                front.palette = Palette::EightColours;
-            }
-            int limit = COLOR_PAIRS - 1;
-            front.pairLimit = static_cast<short>(limit > 256 ? 256 : limit);
-        } else {
-            front.palette = Palette::EightColours;
-            front.pairLimit = 0;
-        }
-    }
-    restoreLength = 0;
-    AppendRestore("sgr0");
-    AppendRestore("op");
-    AppendRestore("cnorm");
-    AppendRestore("rmcup");
-    screenIsUp = 1;
+    int rows = 0;
+    int width = 0;
+    TerminalSize(rows, width);
+    front.termRows = rows;
+    front.termColumns = width;
+    Emit(front.caps.Smcup);
+    Emit(front.caps.Rmkx);  // the key decoder knows the cursor keys' normal form
+    KeepRestoreBytes();
     resizePending = 0;
     ForgetShownScreen();
 }
 
-short PairFor(uint8_t foreground, uint8_t background) {
-    if (front.pairLimit == 0) {
-        return 0;
-    }
-    short& pair = front.pairOf[foreground][background];
-    if (pair != 0) {
-        return pair;
-    }
-    if (front.nextPair > front.pairLimit) {
-        // More colour pairs in use than the terminal holds: start over; the
-        // cells drawn with the old pairs are drawn again.
-        for (auto& row : front.pairOf) {
-            for (short& p : row) {
-                p = 0;
-            }
-        }
-        front.nextPair = 1;
-        ForgetShownScreen();
-    }
-    pair = front.nextPair++;
-    init_pair(pair, foreground, background);
-    return pair;
-}
-
 // Outside a UTF-8 locale, the terminal's line-drawing set gives box drawing,
-// shades, arrows and a few signs (double lines as single ones); nullptr where
-// the plain ASCII stand-in serves.
-const cchar_t* LineDrawingGlyph(uint8_t c) {
+// shades, arrows and a few signs (double lines as single ones); 0 where the
+// plain ASCII stand-in serves.
+char LineDrawingGlyph(uint8_t c) {
     // Each byte with the VT100 line-drawing character that stands for it.
     static const uint8_t bytes[] =
         "\xB3\xBA\xC4\xCD\xDA\xC9\xD5\xD6\xBF\xBB\xB8\xB7\xC0\xC8\xD4\xD3"
@@ -392,62 +537,457 @@ const cchar_t* LineDrawingGlyph(uint8_t c) {
     static_assert(sizeof bytes == sizeof lineDrawing, "one line-drawing character per byte");
     for (size_t i = 0; i + 1 < sizeof bytes; ++i) {
         if (bytes[i] == c) {
-            return NCURSES_WACS(lineDrawing[i]);
+            return front.caps.LineDrawing[static_cast<unsigned char>(lineDrawing[i])];
         }
     }
-    return nullptr;
+    return 0;
 }
 
-void DrawCell(int row0, int column0, uint16_t cell, bool blink) {
+// How a model cell looks on this terminal.
+Look LookOf(uint16_t cell, bool blink) {
     uint8_t character = static_cast<uint8_t>(cell & 0xFF);
     uint8_t attribute = static_cast<uint8_t>(cell >> 8);
+    bool monochrome = front.palette == Palette::Monochrome;
     TermStyle style =
-        front.palette == Palette::Monochrome
-            ? MonochromeStyle(attribute, blink)
-            : ColourStyle(attribute, front.palette == Palette::SixteenColours ? 16 : 8);
-    attr_t look = A_NORMAL;
-    if (style.Bold) {
-        look |= A_BOLD;
-    }
-    if (style.Underline) {
-        look |= A_UNDERLINE;
-    }
-    if (style.Reverse) {
-        look |= A_REVERSE;
-    }
-    if (style.Blink) {
-        look |= A_BLINK;
-    }
-    short pair = 0;
-    if (front.palette != Palette::Monochrome) {
-        pair = PairFor(style.Foreground, style.Background);
-    }
-    wchar_t glyph[2] = {L' ', 0};
+        monochrome ? MonochromeStyle(attribute, blink)
+                   : ColourStyle(attribute, front.palette == Palette::SixteenColours ? 16 : 8);
+    Pen pen = monochrome
+                  ? PlainPen
+                  : static_cast<Pen>((style.Foreground & 0x0F) | ((style.Background & 0x0F) << 4));
+    pen |= style.Bold ? PenBold : 0;
+    pen |= style.Underline ? PenUnderline : 0;
+    pen |= style.Reverse ? PenReverse : 0;
+    pen |= style.Blink ? PenBlink : 0;
+    uint32_t glyph = ' ';
     if (!style.Invisible) {
-        glyph[0] = static_cast<wchar_t>(Cp437ToAscii(character));
+        glyph = static_cast<uint32_t>(Cp437ToAscii(character));
         if (front.utf8) {
-            wchar_t wide = static_cast<wchar_t>(Cp437ToUnicode(character));
-            if (wcwidth(wide) == 1) {
-                glyph[0] = wide;
+            uint32_t wide = Cp437ToUnicode(character);
+            if (wcwidth(static_cast<wchar_t>(wide)) == 1) {
+                glyph = wide;
             }
-        } else if (const cchar_t* line = LineDrawingGlyph(character)) {
-            wchar_t lineGlyph[CCHARW_MAX + 1] = {};
-            attr_t lineLook = 0;
-            short linePair = 0;
-            if (getcchar(line, lineGlyph, &lineLook, &linePair, nullptr) != ERR) {
-                glyph[0] = lineGlyph[0];
-                look |= lineLook & A_ALTCHARSET;
+        } else if (char line = LineDrawingGlyph(character)) {
+            glyph = static_cast<unsigned char>(line);
+            pen |= PenLineDrawing;
+        }
+    }
+    return MakeLook(glyph, pen);
+}
+
+// What an erase (el, clear, a scroll's new rows) leaves when done with `pen`:
+// blanks in its colours where the terminal erases in the background colour,
+// else blanks in the terminal's own colours. Attributes never carry over.
+Pen ErasePen(Pen pen) {
+    if (!front.caps.BackColourErase || (pen & PenDefaultColours) != 0) {
+        return PlainPen;
+    }
+    return static_cast<Pen>(pen & 0xFF);
+}
+
+// True when erasing leaves exactly `look`.
+bool Erasable(Look look) {
+    return GlyphOf(look) == ' ' && (PenOf(look) & (PenAttributes | PenLineDrawing)) == 0 &&
+           ErasePen(PenOf(look)) == PenOf(look);
+}
+
+// The bytes that change the terminal's pen from `from` (-1: unknown) to `to`.
+std::string PenChange(int from, Pen to) {
+    const Capabilities& c = front.caps;
+    bool colours = (to & PenDefaultColours) == 0;
+    Pen toAttributes = to & (PenAttributes | PenLineDrawing);
+    bool reset = from < 0 ||
+                 (static_cast<Pen>(from) & ~toAttributes & (PenAttributes | PenLineDrawing)) != 0;
+    Pen old = from < 0 ? PlainPen : static_cast<Pen>(from);
+    if (!reset && !colours && (old & PenDefaultColours) == 0 && c.Op.empty()) {
+        reset = true;
+    }
+    std::string s;
+    Pen have = old;
+    if (reset) {
+        if (!c.Sgr.empty()) {
+            s = WithoutPadding(tiparm(c.Sgr.c_str(), 0L, (to & PenUnderline) ? 1L : 0L,
+                                      (to & PenReverse) ? 1L : 0L, (to & PenBlink) ? 1L : 0L, 0L,
+                                      (to & PenBold) ? 1L : 0L, 0L, 0L,
+                                      (to & PenLineDrawing) ? 1L : 0L));
+            have = toAttributes | PenDefaultColours;
+        } else {
+            s = c.Sgr0;
+            have = PenDefaultColours;
+        }
+    }
+    Pen missing = toAttributes & ~have;
+    if (missing & PenBold) {
+        s += c.Bold;
+    }
+    if (missing & PenUnderline) {
+        s += c.Smul;
+    }
+    if (missing & PenReverse) {
+        s += c.Rev;
+    }
+    if (missing & PenBlink) {
+        s += c.Blink;
+    }
+    if (missing & PenLineDrawing) {
+        s += c.Smacs;
+    }
+    if (!colours) {
+        if ((have & PenDefaultColours) == 0) {
+            s += c.Op;
+        }
+        return s;
+    }
+    bool known = (have & PenDefaultColours) == 0;
+    if (!known || (have & 0x0F) != (to & 0x0F)) {
+        s += Filled(c.Setaf, to & 0x0F);
+    }
+    if (!known || (have & 0xF0) != (to & 0xF0)) {
+        s += Filled(c.Setab, (to >> 4) & 0x0F);
+    }
+    return s;
+}
+
+void SetPen(Pen pen) {
+    if (front.pen == pen) {
+        return;
+    }
+    Emit(PenChange(front.pen, pen));
+    front.pen = pen;
+}
+
+// The horizontal part of a move on one row, from `fromColumn` (-1: unknown);
+// false when the terminal has no way to make it.
+bool ColumnMove(int fromColumn, int column, std::string& move) {
+    const Capabilities& c = front.caps;
+    move.clear();
+    if (fromColumn == column) {
+        return true;
+    }
+    std::string best = Filled(c.Hpa, column);
+    auto consider = [&best](const std::string& candidate) {
+        if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) {
+            best = candidate;
+        }
+    };
+    if (column == 0) {
+        consider(c.Cr);
+    }
+    if (fromColumn >= 0 && column > fromColumn) {
+        consider(column == fromColumn + 1 ? c.Cuf1 : Filled(c.Cuf, column - fromColumn));
+    }
+    if (fromColumn >= 0 && column < fromColumn && fromColumn - column <= 4 && !c.Cub1.empty()) {
+        std::string back;
+        for (int i = column; i < fromColumn; ++i) {
+            back += c.Cub1;
+        }
+        consider(back);
+    }
+    move = best;
+    return !best.empty();
+}
+
+// The cheapest bytes that take the cursor from (fromRow, fromColumn) (-1:
+// unknown) to (row, column), within a scroll region of the whole screen.
+std::string CursorMove(int fromRow, int fromColumn, int row, int column) {
+    const Capabilities& c = front.caps;
+    if (fromRow == row && fromColumn == column) {
+        return std::string();
+    }
+    std::string best = Filled(c.Cup, row, column);
+    // "ESC [ row ; 1 H" is "ESC [ row H" on a terminal of the ANSI kind.
+    if (c.AnsiCursor && column == 0) {
+        best = row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row + 1) + "H";
+    }
+    std::string horizontal;
+    bool sideways = ColumnMove(fromColumn, column, horizontal);
+    auto consider = [&best, sideways, &horizontal](const std::string& vertical) {
+        if (sideways && vertical.size() + horizontal.size() < best.size()) {
+            best = vertical + horizontal;
+        }
+    };
+    if (fromRow == row) {
+        consider(std::string());
+    } else if (fromRow >= 0) {
+        // Line feeds move down without scrolling here, since the cursor
+        // stays above the bottom row; they keep the column.
+        if (row > fromRow && row - fromRow <= 4 && !c.Ind.empty()) {
+            std::string down;
+            for (int i = fromRow; i < row; ++i) {
+                down += c.Ind;
+            }
+            consider(down);
+            if (column == 0 && !c.Cr.empty() && c.Cr.size() + down.size() < best.size()) {
+                best = c.Cr + down;
+            }
+        }
+        if (!c.Vpa.empty()) {
+            consider(Filled(c.Vpa, row));
+        }
+    }
+    return best;
+}
+
+void MoveCursor(int row, int column) {
+    Emit(CursorMove(front.cursorRow, front.cursorColumn, row, column));
+    front.cursorRow = row;
+    front.cursorColumn = column;
+}
+
+// Sends one glyph at the cursor.
+void EmitGlyph(uint32_t glyph) {
+    char bytes[4];
+    size_t length = 0;
+    if (glyph < 0x80) {
+        bytes[length++] = static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        bytes[length++] = static_cast<char>(0xC0 | (glyph >> 6));
+        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        bytes[length++] = static_cast<char>(0xE0 | (glyph >> 12));
+        bytes[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+    TermOutputText(front.out, bytes, length);
+}
+
+size_t GlyphBytes(uint32_t glyph) {
+    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3;
+}
+
+// Where the terminal writes no character: the bottom right cell of a
+// terminal that would scroll after it.
+bool Unwritable(int row, int column) {
+    const Capabilities& c = front.caps;
+    return row == front.termRows - 1 && column == front.termColumns - 1 && c.AutoMargin &&
+           !c.NewlineGlitch;
+}
+
+// Sends the cells of one row that differ from what the terminal shows.
+void PresentRow(int row, int width, const Look* wanted) {
+    Look* shown = &front.shown[static_cast<size_t>(row) * ScreenColumns];
+    int first = 0;
+    while (first < width && shown[first] == wanted[first]) {
+        ++first;
+    }
+    if (first == width) {
+        return;
+    }
+    // A run of erasable blanks in one pen that ends the row: one el when
+    // enough of it changed.
+    int tail = width;
+    if (!front.caps.El.empty() && Erasable(wanted[width - 1])) {
+        tail = width - 1;
+        while (tail > 0 && wanted[tail - 1] == wanted[width - 1]) {
+            --tail;
+        }
+        int changed = 0;
+        for (int c = tail; c < width; ++c) {
+            changed += shown[c] != wanted[c] ? 1 : 0;
+        }
+        if (changed < 4) {
+            tail = width;
+        }
+    }
+    for (int c = first; c < tail; ++c) {
+        if (shown[c] == wanted[c] || Unwritable(row, c)) {
+            continue;
+        }
+        // Rewriting a few unchanged cells in the same pen can be cheaper than
+        // moving over them.
+        bool bridged = false;
+        if (front.cursorRow == row && front.cursorColumn >= 0 && front.cursorColumn < c) {
+            size_t bridge = 0;
+            bool samePen = true;
+            for (int b = front.cursorColumn; b < c && samePen; ++b) {
+                samePen = front.pen >= 0 && PenOf(wanted[b]) == front.pen;
+                bridge += GlyphBytes(GlyphOf(wanted[b]));
+            }
+            if (samePen && bridge <= CursorMove(row, front.cursorColumn, row, c).size()) {
+                for (int b = front.cursorColumn; b < c; ++b) {
+                    EmitGlyph(GlyphOf(wanted[b]));
+                }
+                front.cursorColumn = c;
+                bridged = true;
+            }
+        }
+        if (!bridged) {
+            MoveCursor(row, c);
+        }
+        // A long run of blanks in one pen: erased where it stands, the
+        // cursor staying put.
+        if (Erasable(wanted[c]) && !front.caps.Ech.empty()) {
+            int run = 1;
+            while (c + run < tail && wanted[c + run] == wanted[c]) {
+                ++run;
+            }
+            std::string erase = Filled(front.caps.Ech, run);
+            if (run >= 8 && erase.size() + 5 < static_cast<size_t>(run)) {
+                SetPen(PenOf(wanted[c]));
+                Emit(erase);
+                for (int e = c; e < c + run; ++e) {
+                    shown[e] = wanted[e];
+                }
+                c += run - 1;
+                continue;
+            }
+        }
+        SetPen(PenOf(wanted[c]));
+        EmitGlyph(GlyphOf(wanted[c]));
+        shown[c] = wanted[c];
+        // At the last column the cursor waits to wrap: where it stands next
+        // depends on the terminal, so the next move is absolute.
+        front.cursorColumn = c + 1 < front.termColumns ? c + 1 : -1;
+        if (front.cursorColumn < 0 && !(front.caps.NewlineGlitch || !front.caps.AutoMargin)) {
+            front.cursorRow = -1;
+        }
+    }
+    if (tail < width) {
+        MoveCursor(row, tail);
+        SetPen(PenOf(wanted[tail]));
+        Emit(front.caps.El);
+        for (int c = tail; c < width; ++c) {
+            shown[c] = wanted[c];
+        }
+        // el erases to the terminal's right margin; cells past the model's
+        // width are not shown anyway.
+    }
+}
+
+// True when every cell of the row that changed is drawn in `pen` (and one did).
+bool RowInPen(int row, int width, const Look* wanted, Pen pen) {
+    const Look* shown = &front.shown[static_cast<size_t>(row) * ScreenColumns];
+    bool any = false;
+    for (int c = 0; c < width; ++c) {
+        if (shown[c] != wanted[c]) {
+            if (PenOf(wanted[c]) != pen) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
+uint64_t RowKey(const Look* row, int width) {
+    uint64_t key = 1469598103934665603ull;
+    for (int c = 0; c < width; ++c) {
+        key = (key ^ row[c]) * 1099511628211ull;
+    }
+    return key;
+}
+
+// The pen the most cells of `wanted` could be erased to, for a clear.
+Pen DominantErasePen(const std::vector<Look>& wanted, int rows, int width) {
+    Pen best = PlainPen;
+    int bestCount = 0;
+    std::vector<int> counts(256, 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < width; ++c) {
+            Look look = wanted[static_cast<size_t>(r) * ScreenColumns + c];
+            if (Erasable(look) && (PenOf(look) & PenDefaultColours) == 0) {
+                int& count = counts[PenOf(look) & 0xFF];
+                if (++count > bestCount) {
+                    bestCount = count;
+                    best = PenOf(look);
+                }
             }
         }
     }
-    cchar_t shape;
-    setcchar(&shape, glyph, look, pair, nullptr);
-    // The last cell of the last row reports an error (the cursor cannot move
-    // on) but is drawn.
-    mvwadd_wch(stdscr, row0, column0, &shape);
+    return best;
 }
 
-// Brings the terminal up to date with the model: only cells that changed.
+// Scrolls rows Top..Bottom of the terminal by plan.Shift (as FindScroll
+// tells), with new rows erased in `pen`, by the cheapest means it has: line
+// feeds or reverse line feeds for the whole screen, delete and insert line,
+// or a scroll region.
+bool ScrollTerminal(const ScrollPlan& plan, Pen pen) {
+    const Capabilities& c = front.caps;
+    int n = plan.Shift > 0 ? plan.Shift : -plan.Shift;
+    bool up = plan.Shift > 0;
+    bool wholeScreen = plan.Top == 0 && plan.Bottom == front.termRows - 1;
+    auto repeated = [n](const std::string& one, const std::string& many) {
+        std::string s = Filled(many, n);
+        if (!one.empty() && (s.empty() || one.size() * static_cast<size_t>(n) <= s.size())) {
+            s.clear();
+            for (int i = 0; i < n; ++i) {
+                s += one;
+            }
+        }
+        return s;
+    };
+    std::string feed = up ? repeated(c.Ind, c.Indn) : repeated(c.Ri, c.Rin);
+    std::string best;
+    int endRow = -1;
+    int endColumn = -1;
+    // Line feeds at the bottom (or reverse ones at the top) of a region.
+    if (!feed.empty()) {
+        int at = up ? plan.Bottom : plan.Top;
+        if (wholeScreen) {
+            best = CursorMove(front.cursorRow, front.cursorColumn, at, 0) + feed;
+            endRow = at;
+            endColumn = 0;
+        } else if (!c.Csr.empty()) {
+            // Setting a region homes the cursor.
+            best = Filled(c.Csr, plan.Top, plan.Bottom) + CursorMove(-1, -1, at, 0) + feed +
+                   Filled(c.Csr, 0, front.termRows - 1);
+        }
+    }
+    // Delete lines where rows leave, insert lines where they come in.
+    std::string deleted = repeated(c.Dl1, c.Dl);
+    std::string inserted = repeated(c.Il1, c.Il);
+    if (!deleted.empty() && !inserted.empty()) {
+        int deleteAt = up ? plan.Top : plan.Bottom - n + 1;
+        int insertAt = up ? plan.Bottom - n + 1 : plan.Top;
+        bool needDelete = up || plan.Bottom < front.termRows - 1;
+        bool needInsert = !up || plan.Bottom < front.termRows - 1;
+        std::string s;
+        int row = front.cursorRow;
+        int column = front.cursorColumn;
+        if (needDelete) {
+            s += CursorMove(row, column, deleteAt, 0) + deleted;
+            row = deleteAt;
+            column = -1;
+        }
+        if (needInsert) {
+            s += CursorMove(row, column, insertAt, 0) + inserted;
+            row = insertAt;
+        }
+        if (best.empty() || s.size() < best.size()) {
+            best = s;
+            endRow = row;
+            endColumn = -1;
+        }
+    }
+    if (best.empty()) {
+        return false;
+    }
+    SetPen(pen);
+    Emit(best);
+    front.cursorRow = endRow;
+    front.cursorColumn = endColumn;
+    // The shown rows move with the terminal's.
+    Look blank = MakeLook(' ', ErasePen(pen));
+    std::vector<Look>& shown = front.shown;
+    auto rowAt = [&shown](int r) { return shown.begin() + static_cast<long>(r) * ScreenColumns; };
+    if (up) {
+        for (int r = plan.Top; r + n <= plan.Bottom; ++r) {
+            std::copy(rowAt(r + n), rowAt(r + n + 1), rowAt(r));
+        }
+        for (int r = plan.Bottom - n + 1; r <= plan.Bottom; ++r) {
+            std::fill(rowAt(r), rowAt(r + 1), blank);
+        }
+    } else {
+        for (int r = plan.Bottom; r - n >= plan.Top; --r) {
+            std::copy(rowAt(r - n), rowAt(r - n + 1), rowAt(r));
+        }
+        for (int r = plan.Top; r < plan.Top + n; ++r) {
+            std::fill(rowAt(r), rowAt(r + 1), blank);
+        }
+    }
+    return true;
+}
+
+// Brings the terminal up to date with the model: only what changed.
 void Present() {
     if (!front.screenUp) {
         return;
@@ -459,10 +999,11 @@ void Present() {
         int width = 0;
         TerminalSize(rows, width);
         if (rows > 0 && width > 0) {
-            resizeterm(rows, width);
+            front.termRows = rows;
+            front.termColumns = width;
         }
-        clearok(curscr, TRUE);
         ForgetShownScreen();
+        KeepRestoreBytes();
     }
     uint32_t generation = PcModelScreenGeneration();
     if (front.shownAny && generation == front.shownGeneration) {
@@ -473,31 +1014,94 @@ void Present() {
         ForgetShownScreen();
         front.shownBlink = blink;
     }
-    int rows = PcModelRows() < LINES ? PcModelRows() : LINES;
-    int width = ScreenColumns < COLS ? ScreenColumns : COLS;
+    int rows = PcModelRows() < front.termRows ? PcModelRows() : front.termRows;
+    int width = ScreenColumns < front.termColumns ? ScreenColumns : front.termColumns;
+    std::vector<Look> wanted(static_cast<size_t>(PcModelRows()) * ScreenColumns, NotShown);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < width; ++c) {
             uint16_t cell = PcModelCell(static_cast<uint8_t>(c + 1), static_cast<uint8_t>(r + 1));
-            uint32_t& known = front.shown[static_cast<size_t>(r) * ScreenColumns + c];
-            if (known != cell) {
-                DrawCell(r, c, cell, blink);
-                known = cell;
-            }
+            wanted[static_cast<size_t>(r) * ScreenColumns + c] = LookOf(cell, blink);
         }
     }
     int cursorRow = PcModelCursorRow0();
     int cursorColumn = PcModelCursorColumn0();
     bool cursorVisible = PcModelCursorVisible() && cursorRow < rows && cursorColumn < width;
+    if (!cursorVisible && front.shownCursorVisible != 0) {
+        Emit(front.caps.Civis);
+        front.shownCursorVisible = 0;
+    }
+    bool clear = front.clearPending;
+    front.clearPending = false;
+    if (clear) {
+        // A clear in the pen most blanks have leaves them drawn already.
+        Pen pen = DominantErasePen(wanted, rows, width);
+        SetPen(pen);
+        Emit(front.caps.Clear);
+        front.cursorRow = 0;
+        front.cursorColumn = 0;
+        std::fill(front.shown.begin(), front.shown.end(), MakeLook(' ', ErasePen(pen)));
+    }
+    ScrollPlan plan;
+    if (!clear && rows >= 2) {
+        std::vector<uint64_t> shownKeys(static_cast<size_t>(rows));
+        std::vector<uint64_t> wantedKeys(static_cast<size_t>(rows));
+        std::vector<int> update(static_cast<size_t>(rows));
+        std::vector<int> draw(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            const Look* wantedRow = &wanted[static_cast<size_t>(r) * ScreenColumns];
+            const Look* shownRow = &front.shown[static_cast<size_t>(r) * ScreenColumns];
+            shownKeys[r] = RowKey(shownRow, width);
+            wantedKeys[r] = RowKey(wantedRow, width);
+            // Rough byte counts: the glyphs, and a cursor move or two.
+            int onBlank = 4;
+            int inPlace = 0;
+            for (int c = 0; c < width; ++c) {
+                int bytes = static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])));
+                onBlank += Erasable(wantedRow[c]) ? 0 : bytes;
+                inPlace += shownRow[c] != wantedRow[c] ? bytes : 0;
+            }
+            draw[r] = onBlank;
+            update[r] = inPlace == 0 ? 0 : inPlace + 4;
+        }
+        plan =
+            FindScroll(shownKeys.data(), wantedKeys.data(), update.data(), draw.data(), rows, 16);
+    }
+    // Rows outside the scroll that need nothing but the pen already set go
+    // first: the pen changes once less.
+    std::vector<bool> done(static_cast<size_t>(rows), false);
+    if (front.pen >= 0) {
+        for (int r = 0; r < rows; ++r) {
+            bool scrolled = plan.Shift != 0 && r >= plan.Top && r <= plan.Bottom;
+            const Look* wantedRow = &wanted[static_cast<size_t>(r) * ScreenColumns];
+            if (!scrolled && RowInPen(r, width, wantedRow, static_cast<Pen>(front.pen))) {
+                PresentRow(r, width, wantedRow);
+                done[r] = true;
+            }
+        }
+    }
+    if (plan.Shift != 0) {
+        int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
+        Look sample = wanted[static_cast<size_t>(firstNew) * ScreenColumns + width - 1];
+        Pen pen = Erasable(sample) ? PenOf(sample) : PlainPen;
+        if (front.pen >= 0 && ErasePen(static_cast<Pen>(front.pen)) == ErasePen(pen) &&
+            (front.pen & PenAttributes) == 0) {
+            pen = static_cast<Pen>(front.pen);  // no pen change needed
+        }
+        ScrollTerminal(plan, pen);
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (!done[r]) {
+            PresentRow(r, width, &wanted[static_cast<size_t>(r) * ScreenColumns]);
+        }
+    }
     if (cursorVisible) {
-        wmove(stdscr, cursorRow, cursorColumn);
+        MoveCursor(cursorRow, cursorColumn);
+        if (front.shownCursorVisible != 1) {
+            Emit(front.caps.Cnorm);
+            front.shownCursorVisible = 1;
+        }
     }
-    // A hidden cursor may stay wherever the last cell left it: no moves sent.
-    leaveok(stdscr, cursorVisible ? FALSE : TRUE);
-    if ((cursorVisible ? 1 : 0) != front.shownCursorVisible) {
-        curs_set(cursorVisible ? 1 : 0);
-        front.shownCursorVisible = cursorVisible ? 1 : 0;
-    }
-    wrefresh(stdscr);
+    Flush();
     front.shownGeneration = generation;
     front.shownAny = true;
 }
@@ -582,15 +1186,16 @@ void FrontStart() {
         Refuse("the terminal is %d x %d; the reader needs at least %d x %d", width, rows,
                SmallestColumns, SmallestRows);
     }
+    ReadCapabilities();
     int colours = tigetnum(const_cast<char*>("colors"));
     const char* noColour = std::getenv("NO_COLOR");
-    bool colour = colours >= 8 && (noColour == nullptr || *noColour == 0);
+    bool colour = colours >= 8 && !front.caps.Setaf.empty() && !front.caps.Setab.empty() &&
+                  (noColour == nullptr || *noColour == 0);
     front.palette = !colour         ? Palette::Monochrome
                     : colours >= 16 ? Palette::SixteenColours
                                     : Palette::EightColours;
     KeyDecoderReset(front.keys, front.utf8);
     AddDescribedKeys();
-    del_curterm(cur_term);  // newterm reads the description again
 
     if (tcgetattr(STDIN_FILENO, &originalModes) == 0) {
         haveOriginalModes = true;
@@ -678,7 +1283,8 @@ void FrontBell() {
     // Before the screen is up the bell character travels with the console
     // text to the normal screen.
     if (front.screenUp) {
-        beep();
+        Emit(front.caps.Bel.empty() ? std::string("\a") : front.caps.Bel);
+        Flush();
     }
 }
 

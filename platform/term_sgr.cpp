@@ -1,0 +1,67 @@
+// Terminal output with adjacent SGR sequences merged.
+#include "platform/term_sgr.h"
+
+namespace {
+
+// The length of the SGR sequence at `s[at]` (ESC [ digits-and-semicolons m),
+// 0 when none starts there. Private sequences (ESC [ ? ..) and anything with
+// other bytes are left alone.
+size_t SgrLength(const std::string& s, size_t at) {
+    if (at + 2 >= s.size() || s[at] != '\x1b' || s[at + 1] != '[') {
+        return 0;
+    }
+    for (size_t i = at + 2; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == 'm') {
+            return i + 1 - at;
+        }
+        if ((c < '0' || c > '9') && c != ';') {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TermOutputAppend(TermOutput& out, const std::string& piece) {
+    size_t i = 0;
+    while (i < piece.size()) {
+        size_t length = SgrLength(piece, i);
+        if (length == 0) {
+            out.Bytes.push_back(piece[i]);
+            out.OpenSgr = std::string::npos;
+            ++i;
+            continue;
+        }
+        // An empty parameter list means 0; spelled out, it survives a merge.
+        std::string params = piece.substr(i + 2, length - 3);
+        if (params.empty()) {
+            params = "0";
+        }
+        if (out.OpenSgr != std::string::npos) {
+            out.Bytes.back() = ';';  // the 'm' that closed the open sequence
+            out.Bytes += params;
+            out.Bytes.push_back('m');
+        } else {
+            out.OpenSgr = out.Bytes.size();
+            out.Bytes += "\x1b[";
+            out.Bytes += params;
+            out.Bytes.push_back('m');
+        }
+        i += length;
+    }
+}
+
+void TermOutputText(TermOutput& out, const char* text, size_t length) {
+    if (length == 0) {
+        return;
+    }
+    out.Bytes.append(text, length);
+    out.OpenSgr = std::string::npos;
+}
+
+void TermOutputClear(TermOutput& out) {
+    out.Bytes.clear();
+    out.OpenSgr = std::string::npos;
+}

@@ -1,0 +1,132 @@
+// The terminal writer's pure parts: SGR sequences merged as they follow each
+// other, and the scroll found between the rows shown and the rows wanted.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/term_scroll.h"
+#include "platform/term_sgr.h"
+
+namespace {
+
+struct SgrCase {
+    const char* Name;
+    std::vector<std::string> Pieces;  // appended in order; "text:" ones as shown text
+    std::string Expected;
+};
+
+const SgrCase SgrCases[] = {
+    {"foreground then background", {"\x1b[97m", "\x1b[40m"}, "\x1b[97;40m"},
+    {"reset with a charset prefix, then colours",
+     {"\x1b(B\x1b[0m", "\x1b[30m\x1b[47m"},
+     "\x1b(B\x1b[0;30;47m"},
+    {"an empty reset keeps its meaning", {"\x1b[m", "\x1b[31m"}, "\x1b[0;31m"},
+    {"256-colour forms", {"\x1b[38;5;196m", "\x1b[48;5;21m"}, "\x1b[38;5;196;48;5;21m"},
+    {"text between keeps both", {"\x1b[31m", "text:ab", "\x1b[32m"}, "\x1b[31mab\x1b[32m"},
+    {"a cursor move between keeps both",
+     {"\x1b[31m", "\x1b[5;1H", "\x1b[32m"},
+     "\x1b[31m\x1b[5;1H\x1b[32m"},
+    {"private modes are not SGR", {"\x1b[31m", "\x1b[?25l"}, "\x1b[31m\x1b[?25l"},
+    {"a sequence cut short is sent as it is", {"\x1b[31m", "\x1b[4"}, "\x1b[31m\x1b[4"},
+};
+
+class TermOutputSgr : public ::testing::TestWithParam<SgrCase> {};
+
+TEST_P(TermOutputSgr, MergesOnlyAdjacentSgr) {
+    TermOutput out;
+    for (const std::string& piece : GetParam().Pieces) {
+        if (piece.rfind("text:", 0) == 0) {
+            TermOutputText(out, piece.data() + 5, piece.size() - 5);
+        } else {
+            TermOutputAppend(out, piece);
+        }
+    }
+    EXPECT_EQ(out.Bytes, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TermOutputSgr, ::testing::ValuesIn(SgrCases),
+                         [](const ::testing::TestParamInfo<SgrCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.Name; *p != 0; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+TEST(TermOutput, ClearForgetsTheOpenSequence) {
+    TermOutput out;
+    TermOutputAppend(out, "\x1b[31m");
+    TermOutputClear(out);
+    TermOutputAppend(out, "\x1b[32m");
+    EXPECT_EQ(out.Bytes, "\x1b[32m");
+}
+
+// Screens as strings, one letter a row; every row costs 50 to draw and 50 to
+// update in place when it differs.
+ScrollPlan Plan(const std::string& shown, const std::string& wanted, int overhead = 16) {
+    std::vector<uint64_t> s(shown.begin(), shown.end());
+    std::vector<uint64_t> w(wanted.begin(), wanted.end());
+    std::vector<int> update;
+    std::vector<int> draw(shown.size(), 50);
+    for (size_t r = 0; r < shown.size(); ++r) {
+        update.push_back(shown[r] == wanted[r] ? 0 : 50);
+    }
+    return FindScroll(s.data(), w.data(), update.data(), draw.data(),
+                      static_cast<int>(shown.size()), overhead);
+}
+
+struct ScrollCase {
+    const char* Shown;
+    const char* Wanted;
+    int Top, Bottom, Shift;
+};
+
+const ScrollCase ScrollCases[] = {
+    // A document one row down under fixed title and status rows.
+    {"TabcdefS", "TbcdefgS", 1, 6, 1},
+    // One row up.
+    {"TabcdefS", "TzabcdeS", 1, 6, -1},
+    // A page on: one row stays in view, moved to the top.
+    {"TabcdefS", "TfuvwxyS", 1, 6, 5},
+    // The whole screen.
+    {"abcdefgh", "bcdefghi", 0, 7, 1},
+    // Nothing moved, or nothing to gain.
+    {"TabcdefS", "TabcdefS", 0, 0, 0},
+    {"TabcdefS", "TuvwxyzS", 0, 0, 0},
+};
+
+TEST(TermScroll, FindsTheRowsThatMoved) {
+    for (const ScrollCase& c : ScrollCases) {
+        ScrollPlan plan = Plan(c.Shown, c.Wanted);
+        EXPECT_EQ(plan.Shift, c.Shift) << c.Shown << " -> " << c.Wanted;
+        if (c.Shift != 0) {
+            EXPECT_EQ(plan.Top, c.Top) << c.Shown << " -> " << c.Wanted;
+            EXPECT_EQ(plan.Bottom, c.Bottom) << c.Shown << " -> " << c.Wanted;
+        }
+    }
+}
+
+TEST(TermScroll, LeavesOutARowThatChangesLittleInPlace) {
+    // The status row's number changes (cheap in place): scrolling it along
+    // would mean drawing it whole.
+    std::vector<uint64_t> shown = {'T', 'a', 'b', 'c', 'd', 'S'};
+    std::vector<uint64_t> wanted = {'T', 'b', 'c', 'd', 'e', 's'};
+    std::vector<int> update = {0, 50, 50, 50, 50, 2};
+    std::vector<int> draw = {50, 50, 50, 50, 50, 80};
+    ScrollPlan plan = FindScroll(shown.data(), wanted.data(), update.data(), draw.data(), 6, 16);
+    EXPECT_EQ(plan.Shift, 1);
+    EXPECT_EQ(plan.Top, 1);
+    EXPECT_EQ(plan.Bottom, 4);
+}
+
+TEST(TermScroll, NeedsAGainAboveTheOverhead) {
+    // One matching row saves 50: not worth a scroll that costs 60.
+    EXPECT_EQ(Plan("abcd", "bxyz", 60).Shift, 0);
+    EXPECT_NE(Plan("abcd", "bxyz", 16).Shift, 0);
+    EXPECT_EQ(Plan("a", "b").Shift, 0);
+}
+
+}  // namespace
