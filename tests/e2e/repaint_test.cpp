@@ -1,0 +1,132 @@
+// The terminal front sends only what changed: scrolls, erases, merged colour
+// changes, short cursor moves. After every command the screen those changes
+// built must be the very screen a whole repaint gives (a SIGWINCH makes the
+// front forget what the terminal shows and paint it all again).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_expect.h"
+
+namespace e2e {
+namespace {
+
+struct RepaintParam {
+    const char* name;
+    const char* term;
+    std::vector<std::string> env;
+    // False for a terminal that cannot hide its cursor: there the cursor
+    // stays wherever the last change left it while the reader hides it.
+    bool hides_cursor = true;
+    int rows = 25;
+};
+
+void PrintTo(const RepaintParam& param, std::ostream* out) {
+    *out << param.name;
+}
+
+std::vector<Cell> Cells(const PtyTerminal& terminal) {
+    std::vector<Cell> cells;
+    for (int row = 1; row <= terminal.Rows(); ++row)
+        for (int column = 1; column <= terminal.Cols(); ++column)
+            cells.push_back(terminal.At(column, row));
+    return cells;
+}
+
+// The first cell where two screens differ, as "column,row", or "" when none.
+std::string FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>& b, int cols) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const Cell& x = a[i];
+        const Cell& y = b[i];
+        if (x.codepoint != y.codepoint || x.fg != y.fg || x.bg != y.bg || x.bold != y.bold ||
+            x.underline != y.underline || x.reverse != y.reverse) {
+            return std::to_string(i % cols + 1) + "," + std::to_string(i / cols + 1);
+        }
+    }
+    return a.size() == b.size() ? "" : "size";
+}
+
+class Repaint : public ::testing::TestWithParam<RepaintParam> {};
+
+TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
+    const RepaintParam& param = GetParam();
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.term = param.term;
+    launch.env = param.env;
+    launch.rows = param.rows;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    struct Step {
+        const char* what;
+        std::vector<Key> keys;
+        const char* text;  // typed after the keys
+    };
+    const Step steps[] = {
+        {"PgDn", {Key::PgDn}, ""},
+        {"Down", {Key::Down}, ""},
+        {"Down twice", {Key::Down, Key::Down}, ""},
+        {"Up", {Key::Up}, ""},
+        {"PgDn twice", {Key::PgDn, Key::PgDn}, ""},
+        {"PgUp", {Key::PgUp}, ""},
+        {"End", {Key::End}, ""},
+        {"Up at the end", {Key::Up}, ""},
+        {"Home", {Key::Home}, ""},
+        {"Down from the top", {Key::Down}, ""},
+        {"help", {Key::F1}, ""},
+        {"help closed", {Key::Space}, ""},
+        {"find typed", {}, "fLine 050"},
+        {"find done", {Key::Enter}, ""},
+        {"Up after the find", {Key::Up}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (Key key : step.keys) {
+            std::string bytes = KeyBytes(terminal, param.term, key);
+            ASSERT_FALSE(bytes.empty()) << KeyName(key);
+            terminal.Send(bytes);
+            terminal.WaitQuiet();
+        }
+        if (*step.text != 0) {
+            terminal.Send(step.text);
+            terminal.WaitQuiet();
+        }
+        std::vector<Cell> sent = Cells(terminal);
+        bool cursor = terminal.CursorVisible();
+        int cursor_row = terminal.CursorRow();
+        int cursor_column = terminal.CursorColumn();
+        std::string before = terminal.ScreenText();
+        terminal.Signal(SIGWINCH);
+        terminal.WaitQuiet();
+        EXPECT_EQ(FirstDifference(sent, Cells(terminal), terminal.Cols()), "")
+            << "after the changes:\n"
+            << before << "\nrepainted:\n"
+            << terminal.ScreenText();
+        EXPECT_EQ(terminal.CursorVisible(), cursor);
+        if (cursor && param.hides_cursor) {
+            EXPECT_EQ(terminal.CursorRow(), cursor_row);
+            EXPECT_EQ(terminal.CursorColumn(), cursor_column);
+        }
+    }
+    terminal.Send("\x1b");
+    EXPECT_TRUE(terminal.WaitExit(2000).finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Repaint,
+    ::testing::Values(RepaintParam{"xterm_256color", "xterm-256color", {}},
+                      RepaintParam{"xterm_256color_50_rows", "xterm-256color", {}, true, 50},
+                      RepaintParam{"xterm_8_colours", "xterm", {}},
+                      RepaintParam{"tmux_256color_without_bce", "tmux-256color", {}},
+                      RepaintParam{"linux", "linux", {}},
+                      RepaintParam{"xterm_mono", "xterm-mono", {}, false},
+                      RepaintParam{"vt220", "vt220", {}},
+                      RepaintParam{"line_drawing_outside_utf8", "xterm-256color", {"LC_ALL=C"}}),
+    [](const ::testing::TestParamInfo<RepaintParam>& param_info) {
+        return std::string(param_info.param.name);
+    });
+
+}  // namespace
+}  // namespace e2e
