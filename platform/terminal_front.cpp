@@ -762,6 +762,28 @@ bool Unwritable(int row, int column) {
            !c.NewlineGlitch;
 }
 
+// Takes the cursor to `column` of `row`; on the same row, rewriting the few
+// cells in between in the pen already set can be cheaper than a move.
+void MoveAlongRow(int row, int column, const Look* wanted) {
+    int from = front.cursorColumn;
+    if (front.cursorRow == row && from >= 0 && from < column && front.pen >= 0) {
+        size_t bridge = 0;
+        bool samePen = true;
+        for (int b = from; b < column && samePen; ++b) {
+            samePen = PenOf(wanted[b]) == front.pen;
+            bridge += GlyphBytes(GlyphOf(wanted[b]));
+        }
+        if (samePen && bridge <= CursorMove(row, from, row, column).size()) {
+            for (int b = from; b < column; ++b) {
+                EmitGlyph(GlyphOf(wanted[b]));
+            }
+            front.cursorColumn = column;
+            return;
+        }
+    }
+    MoveCursor(row, column);
+}
+
 // Sends the cells of one row that differ from what the terminal shows.
 void PresentRow(int row, int width, const Look* wanted) {
     Look* shown = &front.shown[static_cast<size_t>(row) * ScreenColumns];
@@ -792,27 +814,7 @@ void PresentRow(int row, int width, const Look* wanted) {
         if (shown[c] == wanted[c] || Unwritable(row, c)) {
             continue;
         }
-        // Rewriting a few unchanged cells in the same pen can be cheaper than
-        // moving over them.
-        bool bridged = false;
-        if (front.cursorRow == row && front.cursorColumn >= 0 && front.cursorColumn < c) {
-            size_t bridge = 0;
-            bool samePen = true;
-            for (int b = front.cursorColumn; b < c && samePen; ++b) {
-                samePen = front.pen >= 0 && PenOf(wanted[b]) == front.pen;
-                bridge += GlyphBytes(GlyphOf(wanted[b]));
-            }
-            if (samePen && bridge <= CursorMove(row, front.cursorColumn, row, c).size()) {
-                for (int b = front.cursorColumn; b < c; ++b) {
-                    EmitGlyph(GlyphOf(wanted[b]));
-                }
-                front.cursorColumn = c;
-                bridged = true;
-            }
-        }
-        if (!bridged) {
-            MoveCursor(row, c);
-        }
+        MoveAlongRow(row, c, wanted);
         // A long run of blanks in one pen: erased where it stands, the
         // cursor staying put.
         if (Erasable(wanted[c]) && !front.caps.Ech.empty()) {
@@ -842,7 +844,7 @@ void PresentRow(int row, int width, const Look* wanted) {
         }
     }
     if (tail < width) {
-        MoveCursor(row, tail);
+        MoveAlongRow(row, tail, wanted);
         SetPen(PenOf(wanted[tail]));
         Emit(front.caps.El);
         for (int c = tail; c < width; ++c) {
@@ -1082,10 +1084,14 @@ void Present() {
     if (plan.Shift != 0) {
         int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
         Look sample = wanted[static_cast<size_t>(firstNew) * ScreenColumns + width - 1];
+        // The new rows come in erased in the pen their blanks want; where
+        // they want none (or the pen set erases the same), the pen stays,
+        // unless it has attributes: what an erase makes of those differs
+        // between terminals.
         Pen pen = Erasable(sample) ? PenOf(sample) : PlainPen;
-        if (front.pen >= 0 && ErasePen(static_cast<Pen>(front.pen)) == ErasePen(pen) &&
-            (front.pen & PenAttributes) == 0) {
-            pen = static_cast<Pen>(front.pen);  // no pen change needed
+        bool plainSet = front.pen >= 0 && (front.pen & (PenAttributes | PenLineDrawing)) == 0;
+        if (plainSet && (!Erasable(sample) || ErasePen(static_cast<Pen>(front.pen)) == pen)) {
+            pen = static_cast<Pen>(front.pen);
         }
         ScrollTerminal(plan, pen);
     }
