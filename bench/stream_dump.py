@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Shows the bytes a program writes to its terminal, command by command.
 
-    bench/stream_dump.py [--term TYPE] [--less] [--rows N] BUILD_DIR
+    bench/stream_dump.py [--term TYPE] [--less] [--rows N] [--locale L] [--counts] BUILD_DIR
 
 Builds the benchmark's document into a reader (with BUILD_DIR's
 docreader-build and docreader-bare), runs it (or less on the same lines) in a
@@ -84,6 +84,7 @@ def main():
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--less", action="store_true")
     parser.add_argument("--rows", type=int, default=25)
+    parser.add_argument("--locale", default="C.UTF-8", help="LANG and LC_ALL for the program")
     parser.add_argument("--counts", action="store_true", help="byte counts only")
     parser.add_argument("build")
     args = parser.parse_args()
@@ -100,7 +101,7 @@ def main():
                     os.path.join(work, "source.txt"), reader],
                    check=True, stdout=subprocess.DEVNULL)
 
-    env = dict(os.environ, TERM=args.term, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+    env = dict(os.environ, TERM=args.term, LANG=args.locale, LC_ALL=args.locale,
                LESS="", LESSHISTFILE="-", LESSKEY="/dev/null")
     argv = ["/usr/bin/less", os.path.join(work, "document.txt")] if args.less else [reader]
     pid, fd = pty.fork()

@@ -595,23 +595,28 @@ std::string PenChange(int from, Pen to) {
     const Capabilities& c = front.caps;
     bool colours = (to & PenDefaultColours) == 0;
     Pen toAttributes = to & (PenAttributes | PenLineDrawing);
-    bool reset = from < 0 ||
-                 (static_cast<Pen>(from) & ~toAttributes & (PenAttributes | PenLineDrawing)) != 0;
     Pen old = from < 0 ? PlainPen : static_cast<Pen>(from);
+    std::string s;
+    // Leaving the line-drawing set alone has a string of its own.
+    if (from >= 0 && (old & PenLineDrawing) != 0 && (to & PenLineDrawing) == 0 &&
+        !c.Rmacs.empty()) {
+        s = c.Rmacs;
+        old = static_cast<Pen>(old & ~PenLineDrawing);
+    }
+    bool reset = from < 0 || (old & ~toAttributes & (PenAttributes | PenLineDrawing)) != 0;
     if (!reset && !colours && (old & PenDefaultColours) == 0 && c.Op.empty()) {
         reset = true;
     }
-    std::string s;
     Pen have = old;
     if (reset) {
         if (!c.Sgr.empty()) {
-            s = WithoutPadding(tiparm(c.Sgr.c_str(), 0L, (to & PenUnderline) ? 1L : 0L,
-                                      (to & PenReverse) ? 1L : 0L, (to & PenBlink) ? 1L : 0L, 0L,
-                                      (to & PenBold) ? 1L : 0L, 0L, 0L,
-                                      (to & PenLineDrawing) ? 1L : 0L));
+            s += WithoutPadding(tiparm(c.Sgr.c_str(), 0L, (to & PenUnderline) ? 1L : 0L,
+                                       (to & PenReverse) ? 1L : 0L, (to & PenBlink) ? 1L : 0L, 0L,
+                                       (to & PenBold) ? 1L : 0L, 0L, 0L,
+                                       (to & PenLineDrawing) ? 1L : 0L));
             have = toAttributes | PenDefaultColours;
         } else {
-            s = c.Sgr0;
+            s += c.Sgr0;
             have = PenDefaultColours;
         }
     }
