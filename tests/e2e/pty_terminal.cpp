@@ -67,9 +67,17 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
         if (keep)
             env.emplace_back(*entry);
     }
-    env.emplace_back("LANG=C.UTF-8");
+    // The defaults, unless the launch names the same variable itself.
+    std::vector<std::string> defaults = {"LANG=C.UTF-8"};
     if (!launch.term.empty())
-        env.push_back("TERM=" + launch.term);
+        defaults.push_back("TERM=" + launch.term);
+    for (const std::string& entry : defaults) {
+        bool own = false;
+        for (const std::string& given : launch.env)
+            own = own || given.compare(0, given.find('=') + 1, entry, 0, entry.find('=') + 1) == 0;
+        if (!own)
+            env.push_back(entry);
+    }
     for (const std::string& entry : launch.env)
         env.push_back(entry);
     return env;

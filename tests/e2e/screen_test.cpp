@@ -90,6 +90,33 @@ TEST(Screen, PromptsQuestionsAndMessagesInTheirAttributes) {
     EXPECT_TRUE(ShowsAttribute(terminal.At(1, 25), 0x1E, false));
 }
 
+// Without a UTF-8 locale the PC glyphs fall back to ASCII and the terminal's
+// own line-drawing set: nothing on screen is a replacement character or a
+// stray byte of another character set.
+TEST(Glyphs, PlainFallbacksOutsideAUtf8Locale) {
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.env = {"LANG=C"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    terminal.Send("\x1bOP");
+    ASSERT_TRUE(terminal.WaitForText("- Help -"));
+    terminal.WaitQuiet();
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            uint32_t glyph = terminal.At(column, row).codepoint;
+            bool line_drawing = glyph >= 0x2500 && glyph <= 0x25FF;
+            ASSERT_TRUE(glyph < 0x80 || line_drawing)
+                << "U+" << std::hex << glyph << " at " << std::dec << column << "," << row;
+        }
+    }
+    EXPECT_NE(terminal.At(14, 10).codepoint, uint32_t{' '});  // the shadow
+    EXPECT_NE(terminal.At(46, 25).codepoint, uint32_t{' '});  // the arrows
+    EXPECT_NE(terminal.At(48, 25).codepoint, uint32_t{' '});
+    terminal.Send(" ");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
+    EXPECT_GE(terminal.At(14, 4).codepoint, 0x2500u);  // the box on line 3
+}
+
 struct Triple {
     int normal, highlight, status;
 };
