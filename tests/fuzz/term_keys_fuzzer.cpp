@@ -7,7 +7,9 @@
 // Input: one byte of options, then pairs of a timing byte and a data byte.
 // Options: bit 0 UTF-8 input, bit 1 a clock about to wrap, bit 2 sequences
 // added as a terminal description would name them, bit 3 a reader that takes
-// nothing until the end, so that the queue overflows. Timing byte: bits 0..5
+// nothing until the end, so that the queue overflows, bit 4 sequences of the
+// input's own follow: a count (up to 3), then for each a length (up to 15),
+// its bytes and a byte that picks a PC scan code. Timing byte: bits 0..5
 // the quiet in milliseconds before the data byte (times 4 when bit 6 is set),
 // bit 7 lets the front's timeout tick run first.
 #include <cstdint>
@@ -60,6 +62,33 @@ void AddDescribedSequences(KeyDecoder& decoder) {
     }
 }
 
+// Sequences as a terminal description might name them, right or wrong: the
+// decoder refuses what cannot be one. Returns where the input goes on.
+size_t AddOwnSequences(KeyDecoder& decoder, const uint8_t* data, size_t size, size_t at) {
+    if (at >= size) {
+        return at;
+    }
+    const int count = data[at++] % 4;
+    for (int k = 0; k < count && at < size; ++k) {
+        char bytes[KeyExtraSequenceBytes];
+        const size_t length = data[at++] % KeyExtraSequenceBytes;
+        if (at + length + 1 > size) {
+            return size;
+        }
+        for (size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<char>(data[at + i]);
+        }
+        bytes[length] = '\0';
+        at += length;
+        uint8_t scan = data[at++];
+        while (!IsPcScanCode(scan)) {
+            ++scan;  // wraps to 01h, which is one
+        }
+        KeyDecoderAddSequence(decoder, bytes, scan);
+    }
+    return at;
+}
+
 // Takes all the decoder has ready and checks that each is a PC code.
 void TakeOutput(KeyDecoder& decoder) {
     while (KeyDecoderHasOutput(decoder)) {
@@ -83,10 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options & 4) {
         AddDescribedSequences(decoder);
     }
+    size_t next = 1;
+    if (options & 16) {
+        next = AddOwnSequences(decoder, data, size, next);
+    }
     // The clock may wrap: start it just short of the top when asked.
     uint32_t now = (options & 2) ? 0xFFFFFF80u : 1000u;
 
-    for (size_t i = 1; i + 1 < size; i += 2) {
+    for (size_t i = next; i + 1 < size; i += 2) {
         const uint8_t timing = data[i];
         const uint32_t quiet = (timing & 0x3Fu) * ((timing & 0x40) ? 4u : 1u);
         now += quiet;
