@@ -128,6 +128,19 @@ TEST_F(RobustnessTest, DamagedBlocksThroughEveryCommand) {
     }
 }
 
+// A title wider than a 16-bit column count: 8191 TABs and 7 letters take
+// 65535 columns, so a counter that wrapped would put the next letters at
+// column 0 (before the screen) and at column 1.
+TEST_F(RobustnessTest, ATitleOfThousandsOfTabsStaysOnItsRow) {
+    LoadDocument("#" + std::string(8191, '\t') + "abcdefghij\rbody\r");
+    Start();
+    PcModelSetLogging(true);
+    EXPECT_EQ(Run().End, ScriptEnd::KeysUsedUp);
+    EXPECT_EQ(PcModelStrayStores(), 0u);
+    EXPECT_EQ(RowText(1), std::string(80, ' '));
+    EXPECT_EQ(RowText(2, 1, 5), "body ");
+}
+
 // What the printer gets first for `lines` numbered lines at page length 66:
 // ESC C 42h, then pages of a heading and 54 lines, each but the last ended by
 // a form feed.

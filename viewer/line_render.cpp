@@ -103,6 +103,11 @@ void DrawTitleRow(ViewState& view) {
     // The title: the header line without its first byte and its CR. Style
     // codes and markers are shown as glyphs here.
     for (view.ScanPos = 2; view.ScanPos + 2 <= view.BodyStart; ++view.ScanPos) {
+        // Past column 80 nothing shows; Column stops there, since a title of
+        // thousands of TABs would otherwise wrap it round to the screen.
+        if (view.Column > LastColumn) {
+            continue;
+        }
         uint8_t c = view.Text[view.ScanPos - 1];
         if (c == Tab) {
             WriteSpaces(view.Column, 1, StatusAttr, 8);
