@@ -3,18 +3,18 @@
 // whatever is typed, the run ends (the program exits or asks for a key after
 // the script is used up), no sanitizer speaks, and no store falls outside the
 // screen. Output goes to files in a fresh folder and the printer is a file
-// there too.
+// there too. The character classes stay as delivered: they are the
+// program's own, and a builder writes only the text, its length, the flags
+// and the colours.
 //
 // Input, in this order:
-//   options          bit 0 raw character classes follow, bit 1 a raw stored
-//                    length follows (otherwise the text's length + 1), bit 2
-//                    the text is repeated over the whole buffer, bit 3 a byte
-//                    fills the buffer after the text, bit 4 a command-line
-//                    parameter follows
+//   options          bit 1 a raw stored length follows (otherwise the text's
+//                    length + 1), bit 2 the text is repeated over the whole
+//                    buffer, bit 3 a byte fills the buffer after the text,
+//                    bit 4 a command-line parameter follows
 //   8 bytes          PrintAllowed .. ScreenOnly as stored
 //   3 bytes          the stored status, normal and highlight attributes
 //   [2 bytes]        StoredLength, little-endian
-//   [76 bytes]       StyleCodes, DigitChars, EditableChars
 //   [1 + n bytes]    a parameter of n (at most 7) characters
 //   2 bytes, text    the text's length (little-endian) and the text
 //   [1 byte]         the filler
@@ -124,9 +124,6 @@ void FillBlock(InputBytes& in, DocumentBlock& block, char* parameter) {
         block.StoredLength[0] = in.Byte();
         block.StoredLength[1] = in.Byte();
         rawLength = true;
-    }
-    if ((options & 1) && in.Left() >= 76) {
-        std::memcpy(block.StyleCodes, in.Take(76), 76);
     }
     if (options & 16) {
         size_t length = in.Byte() % 8;
