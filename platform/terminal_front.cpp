@@ -85,6 +85,8 @@ struct Capabilities {
     bool BackColourErase = false;
     bool AutoMargin = false;
     bool NewlineGlitch = false;
+    // Cursor moves keep the attributes set (msgr); without it they go first.
+    bool MovesWithAttributes = false;
     // cup is the ANSI "ESC [ row ; column H", which may leave a 1 out.
     bool AnsiCursor = false;
     // The terminal's character for each VT100 line-drawing character.
@@ -387,6 +389,7 @@ void ReadCapabilities() {
     c.BackColourErase = Flag("bce");
     c.AutoMargin = Flag("am");
     c.NewlineGlitch = Flag("xenl");
+    c.MovesWithAttributes = Flag("msgr");
     c.AnsiCursor = Filled(c.Cup, 4, 0) == "\x1b[5;1H" && Filled(c.Cup, 0, 0) == "\x1b[1;1H";
     // "\n" as a move down is safe only when it is the terminal's own.
     if (c.Ind != "\n") {
@@ -733,6 +736,14 @@ std::string CursorMove(int fromRow, int fromColumn, int row, int column) {
 }
 
 void MoveCursor(int row, int column) {
+    if (front.cursorRow == row && front.cursorColumn == column) {
+        return;
+    }
+    if (!front.caps.MovesWithAttributes && front.pen >= 0 &&
+        (front.pen & (PenAttributes | PenLineDrawing)) != 0) {
+        Emit(front.caps.Sgr0);
+        front.pen = PlainPen;
+    }
     Emit(CursorMove(front.cursorRow, front.cursorColumn, row, column));
     front.cursorRow = row;
     front.cursorColumn = column;
