@@ -1054,6 +1054,9 @@ void Present() {
         // A clear in the pen most blanks have leaves them drawn already.
         Pen pen = DominantErasePen(wanted, rows, width);
         SetPen(pen);
+        // A scroll region some program before left behind would confine the
+        // line feeds and line moves: the whole screen is the region.
+        Emit(Filled(front.caps.Csr, 0, front.termRows - 1));
         Emit(front.caps.Clear);
         front.cursorRow = 0;
         front.cursorColumn = 0;
