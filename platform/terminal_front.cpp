@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -800,8 +801,9 @@ void MoveAlongRow(int row, int column, const Look* wanted) {
     MoveCursor(row, column);
 }
 
-// Sends the cells of one row that differ from what the terminal shows.
-void PresentRow(int row, int width, const Look* wanted) {
+// Sends the cells of one row that differ from what the terminal shows; only
+// those drawn in `onlyPen` unless that is -1.
+void PresentRow(int row, int width, const Look* wanted, int onlyPen = -1) {
     Look* shown = &front.shown[static_cast<size_t>(row) * ScreenColumns];
     int first = 0;
     while (first < width && shown[first] == wanted[first]) {
@@ -827,7 +829,8 @@ void PresentRow(int row, int width, const Look* wanted) {
         }
     }
     for (int c = first; c < tail; ++c) {
-        if (shown[c] == wanted[c] || Unwritable(row, c)) {
+        if (shown[c] == wanted[c] || Unwritable(row, c) ||
+            (onlyPen >= 0 && PenOf(wanted[c]) != onlyPen)) {
             continue;
         }
         MoveAlongRow(row, c, wanted);
@@ -859,7 +862,7 @@ void PresentRow(int row, int width, const Look* wanted) {
             front.cursorRow = -1;
         }
     }
-    if (tail < width) {
+    if (tail < width && (onlyPen < 0 || PenOf(wanted[tail]) == onlyPen)) {
         MoveAlongRow(row, tail, wanted);
         SetPen(PenOf(wanted[tail]));
         Emit(front.caps.El);
@@ -912,6 +915,78 @@ Pen DominantErasePen(const std::vector<Look>& wanted, int rows, int width) {
         }
     }
     return best;
+}
+
+// What the writer knows of the terminal, to try two ways of sending the
+// same changes and keep the shorter.
+struct WriterState {
+    std::vector<Look> shown;
+    int cursorRow;
+    int cursorColumn;
+    int pen;
+    TermOutput out;
+};
+
+WriterState SaveWriter() {
+    return WriterState{front.shown, front.cursorRow, front.cursorColumn, front.pen, front.out};
+}
+
+void RestoreWriter(const WriterState& state) {
+    front.shown = state.shown;
+    front.cursorRow = state.cursorRow;
+    front.cursorColumn = state.cursorColumn;
+    front.pen = state.pen;
+    front.out = state.out;
+}
+
+// Sends the rows not `done`, row after row or pen after pen (all cells of
+// the pen set, then of the next pen, ...), whichever takes fewer bytes: a
+// box with a shadow changes pens twice a row, a page of text seldom.
+void PresentRemainingRows(const std::vector<Look>& wanted, int rows, int width,
+                          const std::vector<bool>& done) {
+    auto rowOf = [&wanted](int r) { return &wanted[static_cast<size_t>(r) * ScreenColumns]; };
+    // The pens of the cells that changed, the one set first: its cells need
+    // no change of pen.
+    std::vector<Pen> pens;
+    for (int r = 0; r < rows; ++r) {
+        const Look* shownRow = &front.shown[static_cast<size_t>(r) * ScreenColumns];
+        for (int c = 0; c < width && !done[r]; ++c) {
+            Pen pen = PenOf(rowOf(r)[c]);
+            if (shownRow[c] != rowOf(r)[c] &&
+                std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                pens.push_back(pen);
+            }
+        }
+    }
+    auto set = std::find(pens.begin(), pens.end(), front.pen);
+    if (set != pens.end()) {
+        std::rotate(pens.begin(), set, set + 1);
+    }
+    bool onePen = pens.size() <= 1;
+    WriterState before;
+    if (!onePen) {
+        before = SaveWriter();
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (!done[r]) {
+            PresentRow(r, width, rowOf(r));
+        }
+    }
+    if (onePen) {
+        return;
+    }
+    WriterState byRows = SaveWriter();
+    RestoreWriter(before);
+    for (Pen pen : pens) {
+        for (int r = 0; r < rows; ++r) {
+            if (!done[r]) {
+                PresentRow(r, width, rowOf(r), pen);
+            }
+        }
+    }
+    if (byRows.out.Bytes.size() <= front.out.Bytes.size()) {
+        RestoreWriter(byRows);
+    }
 }
 
 // Scrolls rows Top..Bottom of the terminal by plan.Shift (as FindScroll
@@ -1114,11 +1189,7 @@ void Present() {
         }
         ScrollTerminal(plan, pen);
     }
-    for (int r = 0; r < rows; ++r) {
-        if (!done[r]) {
-            PresentRow(r, width, &wanted[static_cast<size_t>(r) * ScreenColumns]);
-        }
-    }
+    PresentRemainingRows(wanted, rows, width, done);
     if (cursorVisible) {
         MoveCursor(cursorRow, cursorColumn);
         if (front.shownCursorVisible != 1) {
