@@ -1191,7 +1191,8 @@ void Present() {
     }
     PresentRemainingRows(wanted, rows, width, done);
     if (cursorVisible) {
-        MoveCursor(cursorRow, cursorColumn);
+        MoveAlongRow(cursorRow, cursorColumn,
+                     &wanted[static_cast<size_t>(cursorRow) * ScreenColumns]);
         if (front.shownCursorVisible != 1) {
             Emit(front.caps.Cnorm);
             front.shownCursorVisible = 1;
