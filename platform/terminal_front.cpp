@@ -86,6 +86,7 @@ struct Capabilities {
     bool BackColourErase = false;
     bool AutoMargin = false;
     bool NewlineGlitch = false;
+    bool LineFeedMovesDown = false;
     // Cursor moves keep the attributes set (msgr); without it they go first.
     bool MovesWithAttributes = false;
     // cup is the ANSI "ESC [ row ; column H", which may leave a 1 out.
@@ -392,10 +393,9 @@ void ReadCapabilities() {
     c.NewlineGlitch = Flag("xenl");
     c.MovesWithAttributes = Flag("msgr");
     c.AnsiCursor = Filled(c.Cup, 4, 0) == "\x1b[5;1H" && Filled(c.Cup, 0, 0) == "\x1b[1;1H";
-    // "\n" as a move down is safe only when it is the terminal's own.
-    if (c.Ind != "\n") {
-        c.Ind.clear();
-    }
+    // A line feed moves the cursor down (the output is sent raw) where the
+    // terminal's own scroll-up string is one.
+    c.LineFeedMovesDown = c.Ind == "\n";
     std::string pairs = Capability("acsc");
     if (!c.Smacs.empty() && !c.Rmacs.empty()) {
         for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
@@ -719,7 +719,7 @@ std::string CursorMove(int fromRow, int fromColumn, int row, int column) {
     } else if (fromRow >= 0) {
         // Line feeds move down without scrolling here, since the cursor
         // stays above the bottom row; they keep the column.
-        if (row > fromRow && row - fromRow <= 4 && !c.Ind.empty()) {
+        if (row > fromRow && row - fromRow <= 4 && c.LineFeedMovesDown) {
             std::string down;
             for (int i = fromRow; i < row; ++i) {
                 down += c.Ind;
