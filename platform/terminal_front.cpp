@@ -1186,6 +1186,23 @@ void Present() {
         bool plainSet = front.pen >= 0 && (front.pen & (PenAttributes | PenLineDrawing)) == 0;
         if (plainSet && (!Erasable(sample) || ErasePen(static_cast<Pen>(front.pen)) == pen)) {
             pen = static_cast<Pen>(front.pen);
+        } else if (!Erasable(sample)) {
+            // Any pen will do: take one that rows outside the scroll need
+            // next, so that they follow without a change.
+            for (int r = 0; r < rows && pen == PlainPen; ++r) {
+                if (r >= plan.Top && r <= plan.Bottom) {
+                    continue;
+                }
+                const Look* wantedRow = &wanted[static_cast<size_t>(r) * ScreenColumns];
+                const Look* shownRow = &front.shown[static_cast<size_t>(r) * ScreenColumns];
+                for (int c = 0; c < width; ++c) {
+                    if (shownRow[c] != wantedRow[c] &&
+                        (PenOf(wantedRow[c]) & (PenAttributes | PenLineDrawing)) == 0) {
+                        pen = PenOf(wantedRow[c]);
+                        break;
+                    }
+                }
+            }
         }
         ScrollTerminal(plan, pen);
     }
