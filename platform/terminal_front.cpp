@@ -1132,10 +1132,16 @@ void Present() {
         // A scroll region some program before left behind would confine the
         // line feeds and line moves: the whole screen is the region.
         Emit(Filled(front.caps.Csr, 0, front.termRows - 1));
-        Emit(front.caps.Clear);
-        front.cursorRow = 0;
-        front.cursorColumn = 0;
-        std::fill(front.shown.begin(), front.shown.end(), MakeLook(' ', ErasePen(pen)));
+        // Csr homes the cursor on some terminals and not on others.
+        front.cursorRow = -1;
+        front.cursorColumn = -1;
+        if (!front.caps.Clear.empty()) {
+            Emit(front.caps.Clear);
+            front.cursorRow = 0;
+            front.cursorColumn = 0;
+            std::fill(front.shown.begin(), front.shown.end(), MakeLook(' ', ErasePen(pen)));
+        }
+        // Without a clear every cell is drawn, as nothing shown is known.
     }
     ScrollPlan plan;
     if (!clear && rows >= 2) {
