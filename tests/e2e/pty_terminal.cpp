@@ -303,6 +303,18 @@ bool PtyTerminal::WaitQuiet(int quiet_ms, int max_ms) {
     }
 }
 
+bool PtyTerminal::WaitAnswer(int quiet_ms, int max_ms) {
+    Clock::time_point start = Clock::now();
+    size_t before = bytes_received_;
+    while (bytes_received_ == before) {
+        int left = max_ms - MillisecondsSince(start);
+        if (left <= 0)
+            return false;
+        Pump(left);
+    }
+    return WaitQuiet(quiet_ms, max_ms);
+}
+
 bool PtyTerminal::WaitForText(const std::string& text, int max_ms) {
     Clock::time_point start = Clock::now();
     while (!ScreenContains(text)) {

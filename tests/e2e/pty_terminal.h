@@ -73,6 +73,11 @@ class PtyTerminal {
     // Feeds the program's output to the emulator until it has been quiet for
     // quiet_ms or max_ms have passed. Returns true when it went quiet.
     bool WaitQuiet(int quiet_ms = 30, int max_ms = 5000);
+    // Waits for the program's answer to what was just sent: output starts
+    // (within max_ms), then stays quiet for quiet_ms. A plain WaitQuiet can
+    // end before a busy machine lets the program answer at all. False when
+    // nothing came.
+    bool WaitAnswer(int quiet_ms = 30, int max_ms = 3000);
     // Waits up to timeout_ms for output and feeds what came; true if any came.
     bool PumpOnce(int timeout_ms) { return Pump(timeout_ms); }
     // Feeds output until the screen shows text (anywhere) or max_ms pass.

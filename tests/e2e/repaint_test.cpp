@@ -87,11 +87,12 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
             std::string bytes = KeyBytes(terminal, param.term, key);
             ASSERT_FALSE(bytes.empty()) << KeyName(key);
             terminal.Send(bytes);
-            terminal.WaitQuiet();
+            // A key at the end of its range changes nothing and writes nothing.
+            terminal.WaitAnswer(30, 1000);
         }
         if (*step.text != 0) {
             terminal.Send(step.text);
-            terminal.WaitQuiet();
+            ASSERT_TRUE(terminal.WaitAnswer());
         }
         std::vector<Cell> sent = Cells(terminal);
         bool cursor = terminal.CursorVisible();
@@ -99,7 +100,7 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
         int cursor_column = terminal.CursorColumn();
         std::string before = terminal.ScreenText();
         terminal.Signal(SIGWINCH);
-        terminal.WaitQuiet();
+        ASSERT_TRUE(terminal.WaitAnswer()) << "no repaint";
         EXPECT_EQ(FirstDifference(sent, Cells(terminal), terminal.Cols()), "")
             << "after the changes:\n"
             << before << "\nrepainted:\n"
