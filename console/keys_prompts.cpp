@@ -9,14 +9,6 @@
 
 bool ExtendedKey = false;
 
-namespace {
-
-uint8_t UpperCase(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
-}  // namespace
-
 uint8_t ReadKeyCode() {
     while (!KeyAvailable()) {
         DosIdle();

@@ -19,3 +19,8 @@ void AppendText(ShortString& target, const char* text);
 void AppendString(ShortString& target, const ShortString& tail);
 void AppendChar(ShortString& target, char c);
 bool SameText(const ShortString& text, const char* expected);
+
+// a..z to A..Z; every other code unchanged.
+inline uint8_t UpperCase(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}

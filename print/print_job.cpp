@@ -37,10 +37,6 @@ constexpr uint8_t HeadingWidth = 73;
 constexpr uint8_t NameFieldWidth = 28;
 constexpr uint8_t PageLengthFieldWidth = 5;
 
-uint8_t UpperCase(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
 void Prompt(const char* text) {
     WriteAt(1, ScreenRows, PromptAttr, text);
 }

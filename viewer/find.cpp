@@ -5,6 +5,7 @@
 #include "console/field_editor.h"
 #include "console/keys_prompts.h"
 #include "console/screen_writer.h"
+#include "console/short_string.h"
 #include "viewer/colours.h"
 #include "viewer/line_render.h"
 #include "viewer/status_row.h"
@@ -21,10 +22,6 @@ constexpr uint8_t CharTab = 9;
 constexpr uint8_t CharLinkMarker = 15;
 // The row on which the line of a match stands once it is far enough down.
 constexpr uint16_t MatchRow = 12;
-
-uint8_t UpperCase(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
 
 bool IsStyleCode(uint8_t c) {
     return InCharClass(TheDocumentBlock.StyleCodes, c);

@@ -7,6 +7,7 @@
 #include "console/keys_prompts.h"
 #include "console/number_conversion.h"
 #include "console/screen_writer.h"
+#include "console/short_string.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "print/print_job.h"
@@ -27,10 +28,6 @@ constexpr uint8_t PrinterPageLength = 66;
 // The one ViewState of the run. It lives outside the stack: its line index
 // alone takes 14 KB.
 ViewState TheView;
-
-uint8_t UpperCase(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
 
 uint16_t DocumentRows() {
     return static_cast<uint16_t>(ScreenRows - 2);
