@@ -114,13 +114,6 @@ void TakeScreenRange(const ViewState& view, uint16_t& printStart, uint16_t& prin
                    : view.TextLength;
 }
 
-bool IsStyleCode(uint8_t c) {
-    return InCharClass(TheDocumentBlock.StyleCodes, c);
-}
-bool IsDigitChar(uint8_t c) {
-    return InCharClass(TheDocumentBlock.DigitChars, c);
-}
-
 // The file options: style characters, the name, the overwrite question, the
 // creation. True when the file is open.
 bool OpenOutputFile(ViewState& view) {

@@ -64,6 +64,15 @@ static_assert(offsetof(DocumentBlock, StoredHighlightAttr) == 10094, "layout");
 // that its bytes stand in the program file for the builder to patch.
 extern DocumentBlock TheDocumentBlock;
 
+// Membership in the block's own classes: the style codes and the digits of a
+// link marker.
+inline bool IsStyleCode(uint8_t c) {
+    return InCharClass(TheDocumentBlock.StyleCodes, c);
+}
+inline bool IsDigitChar(uint8_t c) {
+    return InCharClass(TheDocumentBlock.DigitChars, c);
+}
+
 inline uint16_t StoredLengthOf(const DocumentBlock& block) {
     return static_cast<uint16_t>(block.StoredLength[0] | (block.StoredLength[1] << 8));
 }

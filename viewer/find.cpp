@@ -23,10 +23,6 @@ constexpr uint8_t CharLinkMarker = 15;
 // The row on which the line of a match stands once it is far enough down.
 constexpr uint16_t MatchRow = 12;
 
-bool IsStyleCode(uint8_t c) {
-    return InCharClass(TheDocumentBlock.StyleCodes, c);
-}
-
 bool IsDigit(uint8_t c) {
     return InCharClass(TheDocumentBlock.DigitChars, c);
 }

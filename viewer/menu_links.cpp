@@ -20,10 +20,6 @@ uint8_t CharAt(const ViewState& view, uint16_t pos) {
     return view.Text[pos - 1];
 }
 
-bool IsStyleCode(uint8_t c) {
-    return InCharClass(TheDocumentBlock.StyleCodes, c);
-}
-
 bool IsDigit(uint8_t c) {
     return InCharClass(TheDocumentBlock.DigitChars, c);
 }
