@@ -10,11 +10,11 @@
 
 #include "console/cursor.h"
 #include "console/screen_writer.h"
+#include "document/document_block.h"
 #include "platform/console.h"
-#include "platform/scripted_front.h"
+#include "platform/host/scripted/scripted_front.h"
 #include "print/print_job.h"
 #include "viewer/colours.h"
-#include "viewer/document_block.h"
 
 namespace {
 

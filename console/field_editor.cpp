@@ -6,9 +6,9 @@
 #include "console/cursor.h"
 #include "console/keys_prompts.h"
 #include "console/screen_writer.h"
+#include "document/document_block.h"
 #include "platform/console.h"
 #include "viewer/colours.h"
-#include "viewer/document_block.h"
 
 bool InsertMode = true;
 uint16_t EditorResult;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/short_string.h"
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // True when the last ReadKeyCode read an extended key (its code is then the
 // scan code).

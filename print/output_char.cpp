@@ -4,9 +4,9 @@
 // a CR LF line end. Each sequence goes to the channel as one write.
 #include "print/output_char.h"
 
+#include "document/document_block.h"
 #include "platform/output_target.h"
 #include "print/print_job.h"
-#include "viewer/document_block.h"
 
 namespace {
 

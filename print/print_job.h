@@ -2,7 +2,7 @@
 // the whole body or the screen to LPT1 (paged, with headings) or to a file.
 #pragma once
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Output goes to a named file (true) or to LPT1 (false).
 extern bool ToFile;

@@ -10,7 +10,7 @@
 #include "console/cursor.h"
 #include "console/screen_writer.h"
 #include "platform/console.h"
-#include "platform/scripted_front.h"
+#include "platform/host/scripted/scripted_front.h"
 #include "viewer/colours.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/printer_device.h"
+#include "platform/host/host.h"
+#include "platform/host/printer_device.h"
 #include "tests/output_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 #include "platform/video.h"
 
 namespace {

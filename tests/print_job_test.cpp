@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/field_editor.h"
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 #include "tests/output_test_support.h"
 #include "tests/viewer_fixture.h"
 

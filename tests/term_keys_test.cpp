@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/term_keys.h"
+#include "platform/host/terminal/term_keys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/term_scroll.h"
-#include "platform/term_sgr.h"
+#include "platform/host/terminal/term_scroll.h"
+#include "platform/host/terminal/term_sgr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace builder {
 namespace {

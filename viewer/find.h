@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/short_string.h"
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // The find text as last accepted (at most 28 characters), and its upper-case copy.
 extern ShortString FindText;

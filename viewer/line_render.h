@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Draws one document row (2..ScreenRows - 1) from DrawPos; adds 1 to BottomLine.
 void DrawLine(ViewState& view, uint8_t row);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Jumps to the line named by the marker whose character 15 is at `markerPos`,
 // or reports "Invalid line number".

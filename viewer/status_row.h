@@ -2,7 +2,7 @@
 // last line shown.
 #pragma once
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Columns 1..79 of the status row: the key help.
 void DrawStatusRow();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace {
 

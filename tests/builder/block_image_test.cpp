@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/document_block.h"
 #include "tools/block_image.h"
-#include "viewer/document_block.h"
 
 namespace {
 

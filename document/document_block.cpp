@@ -3,7 +3,7 @@
 // builder (a length out of range, a header without CR, too many lines, a
 // stored link count) is read as far as it is sound and never beyond the text
 // or the index.
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace {
 

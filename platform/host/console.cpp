@@ -5,9 +5,9 @@
 #include "platform/console.h"
 
 #include "platform/bios.h"
-#include "platform/front.h"
-#include "platform/host.h"
-#include "platform/pc_model.h"
+#include "platform/host/front.h"
+#include "platform/host/host.h"
+#include "platform/host/pc_model.h"
 #include "platform/process.h"
 
 uint8_t TextAttr = 0x07;

@@ -2,7 +2,7 @@
 // the adapter kind and what its video BIOS answers, the ports 3DAh and 3D8h,
 // the interrupt flag, the BIOS cursor of page 0 and its shape, the blink
 // switch, an event log for tests and a generation counter for the fronts.
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 
 #include <deque>
 #include <map>

@@ -2,9 +2,9 @@
 // descendants (CSI and SS3 forms with modifier parameters), tmux and screen,
 // the linux console and rxvt, plus any sequences added from the terminal's
 // description at run time.
-#include "platform/term_keys.h"
+#include "platform/host/terminal/term_keys.h"
 
-#include "platform/term_glyphs.h"
+#include "platform/host/terminal/term_glyphs.h"
 
 namespace {
 

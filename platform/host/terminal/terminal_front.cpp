@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/front.h"
-#include "platform/host.h"
-#include "platform/pc_model.h"
-#include "platform/term_colours.h"
-#include "platform/term_glyphs.h"
-#include "platform/term_keys.h"
-#include "platform/term_scroll.h"
-#include "platform/term_sgr.h"
+#include "platform/host/front.h"
+#include "platform/host/host.h"
+#include "platform/host/pc_model.h"
+#include "platform/host/terminal/term_colours.h"
+#include "platform/host/terminal/term_glyphs.h"
+#include "platform/host/terminal/term_keys.h"
+#include "platform/host/terminal/term_scroll.h"
+#include "platform/host/terminal/term_sgr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reader, standing in the program's initialised data until a builder writes
 // a document of its own into a copy of the program. The whole block is
 // computed at compile time, so its bytes are in the program file.
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace {
 
