@@ -5,5 +5,5 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" >&2
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$(nproc)" --target docreader >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target docreader_with_manual >/dev/null
 exec "$root/build/docreader" "$@"
