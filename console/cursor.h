@@ -2,7 +2,7 @@
 // document is shown, a normal underline while a field is edited and at exit.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 extern uint8_t NormalCursorStart;
 

@@ -5,10 +5,10 @@
 
 #include "console/cursor.h"
 #include "console/keys_prompts.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "document/document_block.h"
 #include "platform/console.h"
-#include "viewer/colours.h"
 
 bool InsertMode = true;
 uint16_t EditorResult;

@@ -115,12 +115,12 @@ uint8_t GetVideoMode() {
     return LowByte(regs.AX);
 }
 
-void BlinkOff(uint8_t adapterClass) {
-    if (adapterClass == 2) {
+void BlinkOff(ScreenAdapter adapter) {
+    if (adapter == ScreenAdapter::CgaClass) {
         // 80x25 text, video on, blink off. The BIOS's copy of the register is
         // left as it was.
         PortOut(CgaModeControlPort, 0x09);
-    } else if (adapterClass == 3) {
+    } else if (adapter == ScreenAdapter::EgaVgaClass) {
         Registers regs{};
         regs.AX = 0x1003;
         regs.BX = 0x0000;  // bit 7 is intensity
@@ -128,10 +128,10 @@ void BlinkOff(uint8_t adapterClass) {
     }
 }
 
-void BlinkOn(uint8_t adapterClass) {
-    if (adapterClass == 2) {
+void BlinkOn(ScreenAdapter adapter) {
+    if (adapter == ScreenAdapter::CgaClass) {
         PortOut(CgaModeControlPort, 0x29);
-    } else if (adapterClass == 3) {
+    } else if (adapter == ScreenAdapter::EgaVgaClass) {
         Registers regs{};
         regs.AX = 0x1003;
         regs.BX = 0x0001;  // bit 7 is blink

@@ -2,7 +2,7 @@
 // form of every text the reader shows, edits or searches for.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 constexpr uint8_t ShortStringCapacity = 255;
 

@@ -4,7 +4,7 @@
 // toolkit rely on these results and on nothing of how they are produced.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The console's current attribute: text output and line insert/delete use it.
 extern uint8_t TextAttr;

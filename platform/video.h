@@ -2,7 +2,7 @@
 // processor's interrupt flag.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // One 16-bit store into video memory: character in the low byte, attribute in
 // the high byte. Every store lands inside the adapter's video memory, whatever

@@ -2,7 +2,7 @@
 // the style codes, eight spaces for a tab, CR LF for a CR.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Writes the bytes for c to the output target, then sets OutputError from the
 // target's error state.

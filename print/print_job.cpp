@@ -7,14 +7,13 @@
 #include "console/field_editor.h"
 #include "console/keys_prompts.h"
 #include "console/number_conversion.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "console/short_string.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/output_target.h"
 #include "print/output_char.h"
-#include "viewer/colours.h"
-#include "viewer/status_row.h"
 
 bool ToFile;
 

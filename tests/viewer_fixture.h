@@ -140,7 +140,7 @@ inline void PrepareScreenAndDocument(ViewState& view) {
     view.Text = TheDocumentBlock.TextBuffer;
     view.SavedAttr = TextAttr;
     ScreenRows = WindowBottomRow();
-    AdapterClass = !IsColourScreen() ? 1 : !IsEgaOrBetter() ? 2 : 3;
+    AdapterClass = DetectAdapterClass();
     NormalAttr = TheDocumentBlock.StoredNormalAttr;
     HighlightAttr = TheDocumentBlock.StoredHighlightAttr;
     StatusAttr = TheDocumentBlock.StoredStatusAttr;

@@ -2,7 +2,7 @@
 // for the menu entries on the page, and Alt-0..Alt-9.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "document/document_block.h"
 

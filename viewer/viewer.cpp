@@ -213,7 +213,7 @@ void RunViewer() {
         SetTextMode3();
     }
     ScreenRows = WindowBottomRow();
-    AdapterClass = !IsColourScreen() ? 1 : !IsEgaOrBetter() ? 2 : 3;
+    AdapterClass = DetectAdapterClass();
     BlinkOff(AdapterClass);
     if (IsColourScreen()) {
         NormalAttr = TheDocumentBlock.StoredNormalAttr;
