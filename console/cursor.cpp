@@ -3,11 +3,12 @@
 
 #include "console/screen_writer.h"
 #include "platform/bios.h"
+#include "platform/video.h"
 
 uint8_t NormalCursorStart = 6;
 
 void CursorStartUp() {
-    NormalCursorStart = VideoSegment == 0xB000 ? 12 : 6;
+    NormalCursorStart = VideoSegment == MonochromeSegment ? 12 : 6;
 }
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
@@ -19,7 +20,7 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
 
 // A monochrome character cell has 14 scan lines, a colour one 8.
 void NormalCursor() {
-    SetCursorShape(NormalCursorStart, VideoSegment == 0xB000 ? 13 : 7);
+    SetCursorShape(NormalCursorStart, VideoSegment == MonochromeSegment ? 13 : 7);
 }
 
 void HiddenCursor() {

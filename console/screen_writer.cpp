@@ -6,7 +6,7 @@
 #include "platform/bios.h"
 #include "platform/video.h"
 
-uint16_t VideoSegment = 0xB800;
+uint16_t VideoSegment = ColourSegment;
 bool RetraceWait = false;
 
 namespace {
@@ -44,10 +44,10 @@ void StoreCell(uint16_t offset, uint16_t cell) {
 
 void SelectVideoSegment() {
     if (GetVideoMode() == 7) {
-        VideoSegment = 0xB000;
+        VideoSegment = MonochromeSegment;
         RetraceWait = false;
     } else {
-        VideoSegment = 0xB800;
+        VideoSegment = ColourSegment;
         RetraceWait = !IsEgaOrBetter();
     }
 }
@@ -80,7 +80,7 @@ uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
 }
 
 bool IsColourScreen() {
-    return VideoSegment == 0xB800;
+    return VideoSegment == ColourSegment;
 }
 
 // Three video BIOS queries, VGA ones first; a BIOS without the function hands

@@ -15,6 +15,11 @@ void PortOut(uint16_t port, uint8_t value);
 void DisableInterrupts();
 void EnableInterrupts();
 
+// The text-mode video memory: the monochrome adapter's and the colour
+// adapters' segment.
+constexpr uint16_t MonochromeSegment = 0xB000;
+constexpr uint16_t ColourSegment = 0xB800;
+
 // Ports of the CGA-class adapters.
 constexpr uint16_t CgaStatusPort = 0x3DA;
 constexpr uint16_t CgaModeControlPort = 0x3D8;

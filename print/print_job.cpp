@@ -10,8 +10,10 @@
 #include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "console/short_string.h"
+#include "document/document_format.h"
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/output_target.h"
 #include "print/output_char.h"
 
@@ -19,10 +21,7 @@ bool ToFile;
 
 namespace {
 
-constexpr uint8_t EscKey = 27;
-constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t FormFeed = 0x0C;
-constexpr uint8_t LinkMarker = 15;
 constexpr uint8_t PromptAttr = 0x1E;  // MakeAttr(14, 1): yellow on blue
 constexpr uint8_t DefaultPageLength = 66;
 constexpr uint8_t ShortestPage = 13;

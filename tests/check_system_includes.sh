@@ -9,7 +9,7 @@
 set -u
 cd "$1" || exit 2
 
-interfaces='platform/(bios|console|output_target|process|video)\.h'
+interfaces='platform/(bios|console|key_codes|output_target|process|video)\.h'
 
 # The folders a folder's files may include from, besides the interfaces.
 layers_below() {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "platform/video.h"
+
 enum class AdapterKind : uint8_t { Monochrome, Cga, Ega, Vga };
 
-constexpr uint16_t MonochromeSegment = 0xB000;
-constexpr uint16_t ColourSegment = 0xB800;
 constexpr uint32_t VideoRamBytes = 32768;
 // As many 80-column rows as one video RAM holds.
 constexpr uint8_t MaxScreenRows = VideoRamBytes / 160;
