@@ -11,12 +11,16 @@ void CursorStartUp() {
     NormalCursorStart = VideoSegment == MonochromeSegment ? 12 : 6;
 }
 
+namespace {
+
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     Registers regs{};
     regs.AX = 0x0100;
     regs.CX = MakeWord(startLine, endLine);
     VideoBios(regs);
 }
+
+}  // namespace
 
 // A monochrome character cell has 14 scan lines, a colour one 8.
 void NormalCursor() {

@@ -9,6 +9,5 @@ extern uint8_t NormalCursorStart;
 // Start-up, after SelectVideoSegment: the normal cursor's first scan line.
 void CursorStartUp();
 
-void SetCursorShape(uint8_t startLine, uint8_t endLine);
 void NormalCursor();
 void HiddenCursor();

@@ -46,8 +46,8 @@ void WriteEightSpaces() {
     OutputWrite(spaces, 8);
 }
 
-}  // namespace
-
+// ESC and the bytes of a counted command (length byte first), when EpsonCodes
+// is set.
 void SendEscape(const uint8_t* command) {
     if (!TheDocumentBlock.EpsonCodes) {
         return;
@@ -60,6 +60,8 @@ void SendEscape(const uint8_t* command) {
     }
     OutputWrite(sequence, static_cast<uint16_t>(length + 1));
 }
+
+}  // namespace
 
 void OutputChar(uint8_t c) {
     const uint8_t* command = StyleCommand(c);

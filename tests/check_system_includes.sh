@@ -2,7 +2,8 @@
 # Fails when the reader's own code includes anything but <stdint.h>,
 # <stddef.h>, the platform's interface headers and the headers of its own
 # layer or of a layer below it. The layers, from the bottom: the platform
-# interfaces (platform/*.h), document/, console/, print/, viewer/, main.cpp.
+# interfaces (platform/*.h) with the code every target shares over them
+# (platform/*.cpp), document/, console/, print/, viewer/, main.cpp.
 # The one call upward, the prompts putting the status row back, goes through
 # DrawStatusRow, declared in console/ and defined in viewer/, so it needs no
 # include.
@@ -41,7 +42,7 @@ check() {  # layer files...
 }
 
 shopt -s nullglob
-check platform platform/*.h
+check platform platform/*.h platform/*.cpp
 for layer in document console print viewer; do
   check "$layer" "$layer"/*.cpp "$layer"/*.h
 done

@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$root/document" "$root/console" "$root/print" "$root/viewer" "$root/main.cpp" "$work/"
 mkdir -p "$work/platform"
-cp "$root"/platform/*.h "$work/platform/"
+cp "$root"/platform/*.h "$root"/platform/*.cpp "$work/platform/"
 
 failures=0
 "$check" "$work" >/dev/null || { echo "FAIL: the code as it is does not pass"; failures=1; }
@@ -21,6 +21,7 @@ cases=(
   'main.cpp|#include "platform/host/host.h"|1'
   'platform/console.h|#include "console/screen_state.h"|1'
   'platform/video.h|#include <cstdint>|1'
+  'platform/console_text.cpp|#include "platform/host/pc_model.h"|1'
   'console/keys_prompts.cpp|#include "viewer/status_row.h"|1'
   'console/field_editor.h|#include "print/print_job.h"|1'
   'print/print_job.cpp|#include "viewer/colours.h"|1'

@@ -27,8 +27,8 @@ uint16_t DocumentRows() {
     return static_cast<uint16_t>(ScreenRows - 2);
 }
 
-}  // namespace
-
+// Jumps to the line named by the marker whose link byte is at `markerPos`,
+// or reports "Invalid line number".
 void JumpToLink(ViewState& view, uint16_t markerPos) {
     ShortString digits;
     digits.Length = 0;
@@ -52,6 +52,8 @@ void JumpToLink(ViewState& view, uint16_t markerPos) {
     view.DrawPos = view.LineStart[view.FoundLine];
     DrawPage(view);
 }
+
+}  // namespace
 
 void FollowMenuDigit(ViewState& view) {
     const uint8_t digit = view.LastKey;

@@ -6,10 +6,6 @@
 
 #include "document/document_block.h"
 
-// Jumps to the line named by the marker whose character 15 is at `markerPos`,
-// or reports "Invalid line number".
-void JumpToLink(ViewState& view, uint16_t markerPos);
-
 // The digit in LastKey: follows the first menu entry with that digit on the
 // page or on the line below it.
 void FollowMenuDigit(ViewState& view);

@@ -44,8 +44,6 @@ void PcModelSetCursor0(uint8_t column0, uint8_t row0);
 uint8_t PcModelCursorStart();
 uint8_t PcModelCursorEnd();
 bool PcModelCursorVisible();
-// Scan lines of a character cell on this adapter at this row count.
-uint8_t PcModelCharacterHeight();
 
 // True while attribute bit 7 means blink; false once switched to intensity
 // (int 10h AX=1003h BL=0, or port 3D8h without bit 5 on a CGA).
