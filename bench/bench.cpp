@@ -217,26 +217,138 @@ double IdlePercent(PtyTerminal& terminal, int seconds) {
     return 100.0 * spent / (MsSince(start) / 1000.0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     int idle_seconds = 60;
     int repeat = 5;
     std::string term = "xterm-256color";
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--idle-seconds" && i + 1 < argc) {
-            idle_seconds = std::atoi(argv[++i]);
+            options.idle_seconds = std::atoi(argv[++i]);
         } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
+            options.repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--term" && i + 1 < argc) {
-            term = argv[++i];
+            options.term = argv[++i];
         } else {
             std::fprintf(stderr, "usage: %s [--idle-seconds N] [--repeat N] [--term TYPE]\n",
                          argv[0]);
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+// Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
+struct Cmd {
+    const char* name;
+    std::vector<std::string> reader_keys;
+    std::vector<std::string> less_keys;  // empty: less has no such command
+};
+const Cmd commands[] = {
+    {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
+    {"Down", {"\x1bOB"}, {"\x1bOB"}},
+    {"Up", {"\x1bOA"}, {"\x1bOA"}},
+    {"F1 (help)", {"\x1bOP"}, {}},
+    {"F1 return (a key)", {" "}, {}},
+    {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
+};
+constexpr size_t kCommands = sizeof commands / sizeof commands[0];
+
+struct Row {
+    std::vector<double> ms, bytes, changed;
+};
+
+// One program's figures over all runs: start-up and each command.
+struct Figures {
+    Row start;
+    Row rows[kCommands];
+};
+
+// One run of a program: its start-up, then each command it has.
+bool MeasureRun(const Program& program, bool isReader, const std::string& term, Figures& figures) {
+    PtyTerminal terminal;
+    StartUp start = Start(terminal, program, term);
+    if (!start.ok) {
+        std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
+        return false;
+    }
+    figures.start.ms.push_back(start.ms);
+    figures.start.bytes.push_back(static_cast<double>(start.bytes));
+    // PgDn comes first, so that Up has somewhere to go.
+    for (size_t c = 0; c < kCommands; ++c) {
+        const std::vector<std::string>& keys =
+            isReader ? commands[c].reader_keys : commands[c].less_keys;
+        if (keys.empty())
+            continue;
+        Measure m = Command(terminal, keys);
+        Row& row = figures.rows[c];
+        row.ms.push_back(m.ms);
+        row.bytes.push_back(static_cast<double>(m.bytes));
+        row.changed.push_back(m.changed);
+    }
+    terminal.Send(isReader ? "\x1b" : "q");
+    terminal.WaitExit(2000);
+    return true;
+}
+
+void PrintRow(const char* name, const Row& r, const Row& l) {
+    double bytes = Median(r.bytes);
+    double cells = Median(r.changed);
+    std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
+                r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
+                r.changed.empty() || cells == 0
+                    ? "-"
+                    : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
+                Median(r.ms));
+    if (l.bytes.empty()) {
+        std::printf("- | - | - |\n");
+    } else {
+        std::printf(
+            "%.0f | %s | %.1f |\n", Median(l.bytes),
+            l.changed.empty() ? "-" : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
+            Median(l.ms));
+    }
+}
+
+void PrintTable(const Figures& reader, const Figures& less) {
+    std::printf(
+        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
+        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
+    PrintRow("start-up (to first full screen)", reader.start, less.start);
+    for (size_t c = 0; c < kCommands; ++c)
+        PrintRow(commands[c].name, reader.rows[c], less.rows[c]);
+}
+
+// The reader's CPU use while it waits for a key, then in the help screen.
+bool MeasureIdle(const Program& reader, const Options& options) {
+    PtyTerminal terminal;
+    if (!Start(terminal, reader, options.term).ok)
+        return false;
+    double waiting = IdlePercent(terminal, options.idle_seconds);
+    terminal.Send("\x1bOP");
+    terminal.WaitForText("- Help -");
+    terminal.WaitQuiet();
+    double help = IdlePercent(terminal, options.idle_seconds);
+    terminal.Send("\x1b");
+    terminal.WaitQuiet();
+    terminal.Send("\x1b");
+    terminal.WaitExit(2000);
+    std::printf(
+        "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
+        "screen %.3f%%\n",
+        options.idle_seconds, waiting, help);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
     Documents docs;
     if (!MakeDocuments(docs)) {
         std::fprintf(stderr, "bench: cannot build the benchmark document\n");
@@ -260,102 +372,16 @@ int main(int argc, char** argv) {
                  }};
 
     std::printf("Document: %zu bytes, %zu lines; terminal %s, 80 x 25; median of %d runs\n\n",
-                document_bytes, lines.size(), term.c_str(), repeat);
-
-    // Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
-    struct Cmd {
-        const char* name;
-        std::vector<std::string> reader_keys;
-        std::vector<std::string> less_keys;  // empty: less has no such command
-    };
-    const Cmd commands[] = {
-        {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
-        {"Down", {"\x1bOB"}, {"\x1bOB"}},
-        {"Up", {"\x1bOA"}, {"\x1bOA"}},
-        {"F1 (help)", {"\x1bOP"}, {}},
-        {"F1 return (a key)", {" "}, {}},
-        {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
-    };
-    constexpr size_t kCommands = sizeof commands / sizeof commands[0];
-
-    struct Row {
-        std::vector<double> ms, bytes, changed;
-    };
-    Row reader_start, less_start;
-    Row reader_rows[kCommands], less_rows[kCommands];
-    for (int run = 0; run < repeat; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            const Program& program = which == 0 ? reader : less;
-            PtyTerminal terminal;
-            StartUp start = Start(terminal, program, term);
-            if (!start.ok) {
-                std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
-                return 1;
-            }
-            Row& start_row = which == 0 ? reader_start : less_start;
-            start_row.ms.push_back(start.ms);
-            start_row.bytes.push_back(static_cast<double>(start.bytes));
-            // PgDn comes first, so that Up has somewhere to go.
-            for (size_t c = 0; c < kCommands; ++c) {
-                const std::vector<std::string>& keys =
-                    which == 0 ? commands[c].reader_keys : commands[c].less_keys;
-                if (keys.empty())
-                    continue;
-                Measure m = Command(terminal, keys);
-                Row& row = which == 0 ? reader_rows[c] : less_rows[c];
-                row.ms.push_back(m.ms);
-                row.bytes.push_back(static_cast<double>(m.bytes));
-                row.changed.push_back(m.changed);
-            }
-            terminal.Send(which == 0 ? "\x1b" : "q");
-            terminal.WaitExit(2000);
-        }
-    }
-
-    std::printf(
-        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
-        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
-    auto print_row = [](const char* name, const Row& r, const Row& l) {
-        double bytes = Median(r.bytes);
-        double cells = Median(r.changed);
-        std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
-                    r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
-                    r.changed.empty() || cells == 0
-                        ? "-"
-                        : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
-                    Median(r.ms));
-        if (l.bytes.empty()) {
-            std::printf("- | - | - |\n");
-        } else {
-            std::printf("%.0f | %s | %.1f |\n", Median(l.bytes),
-                        l.changed.empty()
-                            ? "-"
-                            : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
-                        Median(l.ms));
-        }
-    };
-    print_row("start-up (to first full screen)", reader_start, less_start);
-    for (size_t c = 0; c < kCommands; ++c)
-        print_row(commands[c].name, reader_rows[c], less_rows[c]);
-
-    if (idle_seconds > 0) {
-        PtyTerminal terminal;
-        if (!Start(terminal, reader, term).ok)
+                document_bytes, lines.size(), options.term.c_str(), options.repeat);
+    Figures readerFigures, lessFigures;
+    for (int run = 0; run < options.repeat; ++run) {
+        if (!MeasureRun(reader, true, options.term, readerFigures) ||
+            !MeasureRun(less, false, options.term, lessFigures))
             return 1;
-        double waiting = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1bOP");
-        terminal.WaitForText("- Help -");
-        terminal.WaitQuiet();
-        double help = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1b");
-        terminal.WaitQuiet();
-        terminal.Send("\x1b");
-        terminal.WaitExit(2000);
-        std::printf(
-            "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
-            "screen %.3f%%\n",
-            idle_seconds, waiting, help);
     }
+    PrintTable(readerFigures, lessFigures);
+    if (options.idle_seconds > 0 && !MeasureIdle(reader, options))
+        return 1;
     std::system(("rm -rf '" + docs.dir + "'").c_str());
     return 0;
 }

@@ -83,6 +83,26 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
     return env;
 }
 
+// In the forked child: the standard descriptors set, everything else
+// closed, then the program.
+[[noreturn]] void ExecChild(const Launch& launch, int slave, int in, int out, int err, char** argv,
+                            char** envp) {
+    // A session of its own with the pty as its controlling terminal, so that
+    // resizes reach it as SIGWINCH and it is the foreground process group.
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        close(fd);
+    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0)
+        _exit(126);
+    signal(SIGPIPE, SIG_DFL);
+    execve(argv[0], argv, envp);
+    _exit(127);
+}
+
 }  // namespace
 
 struct VTermCallbacks {
@@ -136,9 +156,9 @@ PtyTerminal::~PtyTerminal() {
         vterm_free(vt_);
 }
 
-bool PtyTerminal::Start(const Launch& launch) {
-    rows_ = launch.rows;
-    cols_ = launch.cols;
+void PtyTerminal::OpenEmulator(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, &VTermCallbacks::Output, this);
@@ -148,7 +168,10 @@ bool PtyTerminal::Start(const Launch& launch) {
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+}
 
+bool PtyTerminal::Start(const Launch& launch) {
+    OpenEmulator(launch.rows, launch.cols);
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
@@ -192,20 +215,8 @@ bool PtyTerminal::Start(const Launch& launch) {
         close(err_pipe[0]);
         if (out_pipe[0] >= 0)
             close(out_pipe[0]);
-        // A session of its own with the pty as its controlling terminal, so that
-        // resizes reach it as SIGWINCH and it is the foreground process group.
-        setsid();
-        ioctl(slave_, TIOCSCTTY, 0);
-        dup2(stdin_fd >= 0 ? stdin_fd : slave_, 0);
-        dup2(out_pipe[1] >= 0 ? out_pipe[1] : slave_, 1);
-        dup2(err_pipe[1], 2);
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0)
-            _exit(126);
-        signal(SIGPIPE, SIG_DFL);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        ExecChild(launch, slave_, stdin_fd >= 0 ? stdin_fd : slave_,
+                  out_pipe[1] >= 0 ? out_pipe[1] : slave_, err_pipe[1], argv.data(), envp.data());
     }
     close(err_pipe[1]);
     stderr_pipe_ = err_pipe[0];

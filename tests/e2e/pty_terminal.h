@@ -124,6 +124,8 @@ class PtyTerminal {
     friend struct VTermCallbacks;
     bool Pump(int timeout_ms);
     void Reap(bool block);
+    // The emulator and its callbacks, for a screen of rows x cols.
+    void OpenEmulator(int rows, int cols);
     void DrainPipes();
     void Feed(const char* bytes, size_t length);
 
