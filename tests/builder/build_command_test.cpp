@@ -32,13 +32,13 @@ class BuildCommand : public ::testing::Test {
     void SetUp() override {
         char pattern[] = "/tmp/docreader-build-test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        reader_ = Path("reader");
-        fs::copy_file(BLOCK_HOLDER, reader_);
+        Dir_ = pattern;
+        Reader_ = Path("reader");
+        fs::copy_file(BLOCK_HOLDER, Reader_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(Dir_); }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return Dir_ + "/" + name; }
 
     std::string Write(const std::string& name, const std::string& content) const {
         std::ofstream(Path(name), std::ios::binary) << content;
@@ -61,7 +61,7 @@ class BuildCommand : public ::testing::Test {
 
     // Builds `text` with the test reader into "out" and returns the outcome.
     Outcome Build(const std::string& text, std::vector<std::string> options = {}) const {
-        options.insert(options.end(), {"--reader", reader_, Write("in.txt", text), Path("out")});
+        options.insert(options.end(), {"--reader", Reader_, Write("in.txt", text), Path("out")});
         return Run(options);
     }
 
@@ -93,15 +93,15 @@ class BuildCommand : public ::testing::Test {
 
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
+        for (const auto& entry : fs::directory_iterator(Dir_)) {
             names.push_back(entry.path().filename());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string dir_;
-    std::string reader_;
+    std::string Dir_;
+    std::string Reader_;
 };
 
 TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
@@ -118,7 +118,7 @@ TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
     ASSERT_EQ(stat(Path("out").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
     // Nothing outside the block differs from the reader it was copied from.
-    const std::string before = Read(reader_);
+    const std::string before = Read(Reader_);
     const std::string after = Read(Path("out"));
     ASSERT_EQ(before.size(), after.size());
     std::vector<uint8_t> bytes(before.begin(), before.end());
@@ -130,7 +130,7 @@ TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
 TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     std::vector<uint8_t> holder;
     std::string error;
-    ASSERT_TRUE(builder::ReadWholeFile(reader_, holder, error));
+    ASSERT_TRUE(builder::ReadWholeFile(Reader_, holder, error));
     const std::string holderText(holder.begin(), holder.end());
     const std::string twice = Write("twice", holderText + holderText);
     const std::string noBlock = Write("noblock", "just some text\n");
@@ -174,7 +174,7 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     for (const Case& c : cases) {
         Write("out", "old");
         // The case's own --reader comes later and wins.
-        std::vector<std::string> args = {"--reader", reader_};
+        std::vector<std::string> args = {"--reader", Reader_};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         args.insert(args.end(), {Write("in.txt", c.Text), Path("out")});
         const Outcome outcome = Run(args);
@@ -184,14 +184,14 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     }
     EXPECT_EQ(Listing(), (std::vector<std::string>{"in.txt", "noblock", "out", "reader", "twice"}));
 
-    const Outcome unreadable = Run({"--reader", reader_, Path("absent.txt"), Path("new")});
+    const Outcome unreadable = Run({"--reader", Reader_, Path("absent.txt"), Path("new")});
     EXPECT_EQ(unreadable.Status, 1);
     EXPECT_NE(unreadable.Err.find("absent.txt: error: cannot read it"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("new")));
-    const Outcome unwritable = Run({"--reader", reader_, Path("in.txt"), Path("no/dir/out")});
+    const Outcome unwritable = Run({"--reader", Reader_, Path("in.txt"), Path("no/dir/out")});
     EXPECT_EQ(unwritable.Status, 1);
     EXPECT_NE(unwritable.Err.find("no/dir/out: error: cannot write it"), std::string::npos);
-    EXPECT_EQ(Run({"--reader", reader_, Path("in.txt")}).Status, 1);
+    EXPECT_EQ(Run({"--reader", Reader_, Path("in.txt")}).Status, 1);
 }
 
 TEST_F(BuildCommand, WarningsStillBuild) {
@@ -305,7 +305,7 @@ TEST_F(BuildCommand, HelpDescribesEveryOption) {
 // the default.
 TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
     fs::copy_file(BUILDER_PROGRAM, Path("docreader-build"));
-    fs::copy_file(reader_, Path("docreader"));
+    fs::copy_file(Reader_, Path("docreader"));
     Write("in.txt", "read from stdin\n");
     const std::string command =
         Path("docreader-build") + " - " + Path("out") + " < " + Path("in.txt");
