@@ -44,7 +44,7 @@ class BuiltReader : public ViewerTest {
         warnings_ = messages.str();
         std::vector<uint8_t> file;
         std::string error;
-        ASSERT_TRUE(builder::ReadWholeFile(out, file, error)) << error;
+        ASSERT_TRUE(builder::ReadFileUpTo(out, builder::ReaderReadLimit, file, error)) << error;
         const std::vector<size_t> blocks = builder::FindBlocks(file);
         ASSERT_EQ(blocks.size(), 1u);
         std::memcpy(&TheDocumentBlock, file.data() + blocks[0], sizeof TheDocumentBlock);
