@@ -105,6 +105,30 @@ TEST_F(BuiltReader, ShowsAUsersDocumentWithItsGlyphsAndLinks) {
                            "e"));
 }
 
+// A 40-line text with four lines of 89 columns: each shows whole on two rows,
+// and End shows the last line on the bottom row.
+TEST_F(BuiltReader, WrappedLinesShowWholeAndTheEndIsReachable) {
+    const std::string wide =
+        "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
+        "eiusmod tempor incididunt";
+    std::string text;
+    for (int line = 1; line <= 40; ++line) {
+        text += line % 10 == 5 ? wide + "\n" : "line " + std::to_string(line) + "\n";
+    }
+    BuildAndLoad(WriteInput(text), {"--markup"});
+    EXPECT_EQ(warnings_, "");
+    Start();
+    Run();
+    EXPECT_EQ(RowText(6),
+              "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor  ");
+    EXPECT_EQ(RowText(7, 1, 11), "incididunt ");
+    EXPECT_EQ(RowText(8, 1, 7), "line 6 ");
+    Start();
+    ScriptExtendedKey(ScanCode::End);
+    Run();
+    EXPECT_EQ(RowText(24, 1, 8), "line 40 ");
+}
+
 TEST_F(BuiltReader, EveryLinkOfTheManualLeadsToItsSection) {
     BuildAndLoad(MANUAL_FILE, {"--markup"});
     EXPECT_EQ(warnings_, "");
