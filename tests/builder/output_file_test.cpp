@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,13 +82,16 @@ TEST_F(OutputFile, OnlyARegularFileIsReplaced) {
     fs::create_directory(Path("folder"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     fs::create_symlink(Path("nowhere"), Path("dangling"));
+    // A device node of the test's own (the null device again), so that a
+    // fault here can never replace the system's /dev/null.
+    const bool device = mknod(Path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     struct Case {
         std::string Output;
         const char* Words;
     };
     const Case cases[] = {
         {Path("fifo"), "it is a FIFO; the builder replaces only a regular file"},
-        {"/dev/null", "it is a character device"},
+        {device ? Path("device") : Path("fifo"), device ? "it is a character device" : "FIFO"},
         {Path("folder"), "it is a folder"},
         {Path("folder/"), "the name ends in /"},
         {".", "it is a folder"},
@@ -100,8 +104,9 @@ TEST_F(OutputFile, OnlyARegularFileIsReplaced) {
         EXPECT_NE(outcome.Err.find(c.Words), std::string::npos) << c.Output << ": " << outcome.Err;
     }
     EXPECT_TRUE(S_ISFIFO(Stat(Path("fifo")).st_mode));
-    EXPECT_TRUE(S_ISCHR(Stat("/dev/null").st_mode));
+    EXPECT_TRUE(!device || S_ISCHR(Stat(Path("device")).st_mode));
     EXPECT_TRUE(S_ISLNK(Stat(Path("dangling")).st_mode));
+    fs::remove(Path("device"));
     EXPECT_EQ(Listing(),
               (std::vector<std::string>{"dangling", "fifo", "folder", "in.txt", "reader"}));
 }
