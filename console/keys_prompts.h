@@ -2,10 +2,10 @@
 // two-second messages and yes/no questions.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // True when the last ReadKeyCode read an extended key (its code is then the
 // scan code).

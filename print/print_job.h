@@ -2,7 +2,7 @@
 // the whole body or the screen to LPT1 (paged, with headings) or to a file.
 #pragma once
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Output goes to a named file (true) or to LPT1 (false).
 extern bool ToFile;
@@ -14,10 +14,3 @@ void PrintDialog(ViewState& view);
 // The BIOS status of LPT1 AND B8h is 90h: not busy, selected, paper, no
 // I/O error.
 bool PrinterReady();
-
-// "  PRINTING (press Esc to cancel)  " on the status row in 1Eh.
-void ShowPrintingMessage();
-
-// The heading of page PageNumber: the number right-aligned in 73 columns, a
-// period, and six line ends.
-void PrintPageHeading(const ViewState& view);

@@ -9,7 +9,7 @@
 
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/scripted_front.h"
+#include "platform/host/scripted/scripted_front.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "console/cursor.h"
 #include "console/screen_writer.h"
 #include "platform/console.h"
-#include "platform/pc_model.h"
-#include "platform/scripted_front.h"
+#include "platform/host/pc_model.h"
+#include "platform/host/scripted/scripted_front.h"
 
 namespace {
 

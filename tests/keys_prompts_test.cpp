@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/keys_prompts.h"
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 #include "tests/viewer_fixture.h"
 #include "viewer/status_row.h"
 

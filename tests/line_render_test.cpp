@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 #include "tests/viewer_fixture.h"
 #include "viewer/line_render.h"
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "document/document_block.h"
+#include "platform/host/host.h"
 #include "platform/output_target.h"
 #include "print/print_job.h"
 #include "tests/output_test_support.h"
-#include "viewer/document_block.h"
 
 namespace {
 

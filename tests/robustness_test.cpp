@@ -11,7 +11,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 #include "tests/output_test_support.h"
 #include "tests/viewer_fixture.h"
 

@@ -7,9 +7,9 @@
 
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/front.h"
+#include "platform/host/front.h"
+#include "platform/host/scripted/scripted_front.h"
 #include "platform/process.h"
-#include "platform/scripted_front.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/term_colours.h"
+#include "platform/host/terminal/term_colours.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/term_glyphs.h"
+#include "platform/host/terminal/term_glyphs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 
 // How often `text` was stored cell after cell from (column, row) in
 // `attribute` since logging was switched on.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace builder {
 

@@ -6,16 +6,18 @@
 
 #include <cstdint>
 
+#include "document/document_format.h"
+
 namespace builder {
 
-constexpr char LineEndByte = 13;
-constexpr char TabByte = 9;
-constexpr char LinkByte = 15;
+// The shared format's bytes as the chars of a document held in a string.
+constexpr char LineEndChar = static_cast<char>(CarriageReturn);
+constexpr char TabChar = static_cast<char>(Tab);
+constexpr char LinkChar = static_cast<char>(LinkMarker);
 
-bool IsStyleByte(char c);
-
-// A style byte that switches the highlight on (3, 6, 16).
-bool IsHighlightOnByte(char c);
+inline bool IsStyleChar(char c) {
+    return InStyleCodeSet(static_cast<uint8_t>(c));
+}
 
 struct ByteMeaning {
     const char* Effect;  // "switches the highlight on (underline when printed)"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "document/document_block.h"
 #include "tools/byte_meanings.h"
-#include "viewer/document_block.h"
 
 namespace builder {
 namespace {
@@ -31,7 +31,7 @@ size_t BodyStartIndex(const std::string& document) {
     if (!HasHeaderLine(document)) {
         return 0;
     }
-    const size_t end = document.find('\r');
+    const size_t end = document.find(LineEndChar);
     return end == std::string::npos ? document.size() : end + 1;
 }
 
@@ -40,13 +40,13 @@ size_t BodyStartIndex(const std::string& document) {
 unsigned LineWidth(const std::string& line) {
     unsigned width = 0;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t') {
+        if (line[i] == TabChar) {
             width += TabColumns;
-        } else if (line[i] == LinkByte) {
+        } else if (line[i] == LinkChar) {
             while (i + 1 < line.size() && IsDigit(line[i + 1])) {
                 ++i;
             }
-        } else if (!IsStyleByte(line[i])) {
+        } else if (!IsStyleChar(line[i])) {
             ++width;
         }
     }
@@ -57,7 +57,7 @@ unsigned LineWidth(const std::string& line) {
 unsigned TitleWidth(const std::string& title) {
     unsigned width = 0;
     for (char c : title) {
-        width += c == '\t' ? TabColumns : 1;
+        width += c == TabChar ? TabColumns : 1;
     }
     return width;
 }
@@ -68,7 +68,7 @@ void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount
         result.Warnings.push_back({lineNumber, 0, message});
     };
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != LinkByte) {
+        if (line[i] != LinkChar) {
             continue;
         }
         size_t end = i + 1;
@@ -102,14 +102,14 @@ void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount
 }  // namespace
 
 bool HasHeaderLine(const std::string& document) {
-    return !document.empty() && (document[0] == '#' || document[0] == 'f' || document[0] == 'p');
+    return !document.empty() && IsHeaderLetter(static_cast<uint8_t>(document[0]));
 }
 
 unsigned BodyLineCount(const std::string& document) {
     const size_t bodyStart = BodyStartIndex(document);
     const auto lineEnds =
-        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), '\r');
-    const bool endsInCr = !document.empty() && document.back() == '\r';
+        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), LineEndChar);
+    const bool endsInCr = !document.empty() && document.back() == LineEndChar;
     return static_cast<unsigned>(lineEnds) + (endsInCr ? 0 : 1);
 }
 
@@ -123,12 +123,12 @@ CheckResult CheckDocument(const std::string& document, const std::vector<unsigne
         return inputLines[std::min(line, inputLines.size()) - 1];
     };
     auto lineAt = [&](size_t at) {
-        return static_cast<size_t>(
-                   std::count(document.begin(), document.begin() + static_cast<long>(at), '\r')) +
+        return static_cast<size_t>(std::count(
+                   document.begin(), document.begin() + static_cast<long>(at), LineEndChar)) +
                1;
     };
     const size_t lastLine =
-        lineAt(document.size()) - (!document.empty() && document.back() == '\r');
+        lineAt(document.size()) - (!document.empty() && document.back() == LineEndChar);
     if (document.size() > TextCapacity) {
         const unsigned passing = inputLine(lineAt(TextCapacity));
         const unsigned last = inputLine(std::max<size_t>(lastLine, 1));
@@ -141,13 +141,13 @@ CheckResult CheckDocument(const std::string& document, const std::vector<unsigne
                  (last - passing == 1 ? " line follows" : " lines follow") + " it"});
     }
     const bool header = HasHeaderLine(document);
-    if (header && document.find('\r') == std::string::npos) {
+    if (header && document.find(LineEndChar) == std::string::npos) {
         result.Errors.push_back({1, 0, "the header line has no line end after it"});
         return result;
     }
     const size_t bodyStart = BodyStartIndex(document);
     const auto lineEnds = static_cast<size_t>(
-        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), '\r'));
+        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), LineEndChar));
     if (lineEnds > MaxBodyLineEnds) {
         const size_t overflowing = (header ? 2 : 1) + MaxBodyLineEnds;
         result.Errors.push_back({inputLine(overflowing), 0,
@@ -171,17 +171,17 @@ CheckResult CheckDocument(const std::string& document, const std::vector<unsigne
         }
     }
     // A highlight left on colours the rest of the page, up to the next switch.
-    const size_t lastSwitch =
-        document.find_last_of("\x03\x04\x05\x06\x10\x11", std::string::npos, 6);
+    const size_t lastSwitch = document.find_last_of(reinterpret_cast<const char*>(StyleCodeSet),
+                                                    std::string::npos, StyleCodeCount);
     if (lastSwitch != std::string::npos && lastSwitch >= bodyStart &&
-        (document[lastSwitch] == 3 || document[lastSwitch] == 6 || document[lastSwitch] == 16)) {
+        SwitchesHighlightOn(static_cast<uint8_t>(document[lastSwitch]))) {
         result.Warnings.push_back({inputLine(lineAt(lastSwitch)), 0,
                                    "the highlight switched on here is never switched off"});
     }
     const unsigned lineCount = BodyLineCount(document);
     size_t lineNumber = header ? 2 : 1;
     for (size_t start = bodyStart; start < document.size(); ++lineNumber) {
-        size_t end = document.find('\r', start);
+        size_t end = document.find(LineEndChar, start);
         if (end == std::string::npos) {
             end = document.size();
         }
@@ -206,7 +206,7 @@ std::vector<Diagnostic> TitleGlyphWarnings(const std::string& document) {
     if (HasHeaderLine(document)) {
         const std::string title = document.substr(0, BodyStartIndex(document));
         if (std::any_of(title.begin(), title.end(),
-                        [](char c) { return IsStyleByte(c) || c == LinkByte; })) {
+                        [](char c) { return IsStyleChar(c) || c == LinkChar; })) {
             warnings.push_back({1, 0, "the title row shows style codes and link marks as glyphs"});
         }
     }

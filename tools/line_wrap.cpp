@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned RowColumns = 80;
 
 bool IsBlank(char c) {
-    return c == ' ' || c == TabByte;
+    return c == ' ' || c == TabChar;
 }
 
 bool IsDigit(char c) {
@@ -24,11 +24,11 @@ bool IsDigit(char c) {
 std::vector<unsigned> ColumnWidths(const std::string& text, size_t start, size_t end) {
     std::vector<unsigned> widths(end - start, 1);
     for (size_t i = start; i < end; ++i) {
-        if (text[i] == TabByte) {
+        if (text[i] == TabChar) {
             widths[i - start] = 8;
-        } else if (IsStyleByte(text[i])) {
+        } else if (IsStyleChar(text[i])) {
             widths[i - start] = 0;
-        } else if (text[i] == LinkByte) {
+        } else if (text[i] == LinkChar) {
             widths[i - start] = 0;
             while (i + 1 < end && IsDigit(text[i + 1])) {
                 widths[++i - start] = 0;
@@ -54,7 +54,7 @@ unsigned LinkTarget(const std::string& text, size_t digitsAt, bool& hasDigits) {
 }  // namespace
 
 InputLines UnwrappedLines(const std::string& text) {
-    const auto ends = std::count(text.begin(), text.end(), LineEndByte);
+    const auto ends = std::count(text.begin(), text.end(), LineEndChar);
     InputLines lines(static_cast<size_t>(ends) + 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i] = static_cast<unsigned>(i + 1);
@@ -77,7 +77,7 @@ InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warn
         const unsigned inputLine = static_cast<unsigned>(newLineOfOld.size() + 1);
         newLineOfOld.push_back(inputLines.size());
         inputLines.push_back(inputLine);
-        size_t lineEnd = old.find(LineEndByte, lineStart);
+        size_t lineEnd = old.find(LineEndChar, lineStart);
         if (lineEnd == std::string::npos) {
             lineEnd = old.size();
         }
@@ -123,7 +123,7 @@ InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warn
                 copy(rowStart, over);
                 rowStart = over;
             }
-            wrapped.push_back(LineEndByte);
+            wrapped.push_back(LineEndChar);
             inputLines.push_back(inputLine);
         }
         copy(rowStart, lineEnd);
@@ -145,11 +145,11 @@ InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warn
     const size_t headerLines = header ? 1 : 0;
     size_t oldLine = 0;
     for (size_t i = 0; i < old.size(); ++i) {
-        if (old[i] == LineEndByte) {
+        if (old[i] == LineEndChar) {
             ++oldLine;
             continue;
         }
-        if (old[i] != LinkByte || labelDigits.count(i + 1) != 0 || oldLine < headerLines) {
+        if (old[i] != LinkChar || labelDigits.count(i + 1) != 0 || oldLine < headerLines) {
             continue;
         }
         bool hasDigits = false;

@@ -17,7 +17,8 @@ struct StyleTag {
 };
 
 const StyleTag StyleTags[] = {
-    {"b", 6}, {"/b", 5}, {"u", 3}, {"/u", 4}, {"i", 16}, {"/i", 17},
+    {"b", BoldOn},        {"/b", BoldOff}, {"u", UnderlineOn},
+    {"/u", UnderlineOff}, {"i", ItalicOn}, {"/i", ItalicOff},
 };
 
 bool IsNameChar(char c) {
@@ -50,7 +51,7 @@ struct PendingLink {
 
 size_t LineOf(const std::string& text, size_t at) {
     return static_cast<size_t>(
-        std::count(text.begin(), text.begin() + static_cast<long>(at), LineEndByte));
+        std::count(text.begin(), text.begin() + static_cast<long>(at), LineEndChar));
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool ExpandMarkup(const std::string& source, MarkedDocument& document,
             text.push_back(c);
             if (c == '{') {
                 ++i;
-            } else if (c == LineEndByte) {
+            } else if (c == LineEndChar) {
                 ++line;
                 lineStart = i + 1;
             }
@@ -109,7 +110,7 @@ bool ExpandMarkup(const std::string& source, MarkedDocument& document,
                    std::all_of(tag.begin() + 1, tag.end(), IsNameChar)) {
             const std::string name = tag.substr(1);
             if (tag[0] == '>') {
-                text.push_back(LinkByte);
+                text.push_back(LinkChar);
                 if (AllDigits(name)) {
                     text += name;
                 } else {
@@ -177,7 +178,7 @@ std::string WriteMarkup(const std::string& document) {
     std::string markup;
     size_t bodyStart = 0;
     if (HasHeaderLine(document)) {
-        const size_t end = document.find(LineEndByte);
+        const size_t end = document.find(LineEndChar);
         bodyStart = end == std::string::npos ? document.size() : end;
     }
     for (size_t i = 0; i < document.size(); ++i) {
@@ -190,7 +191,7 @@ std::string WriteMarkup(const std::string& document) {
             markup.push_back(c);
         } else if (style != std::end(StyleTags)) {
             markup += std::string("{") + style->Name + "}";
-        } else if (c == LinkByte && i + 1 < document.size() && IsDigit(document[i + 1])) {
+        } else if (c == LinkChar && i + 1 < document.size() && IsDigit(document[i + 1])) {
             size_t end = i + 1;
             while (end < document.size() && IsDigit(document[end])) {
                 ++end;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/term_glyphs.h"
+#include "platform/host/terminal/term_glyphs.h"
 #include "tools/utf8.h"
 
 namespace builder {

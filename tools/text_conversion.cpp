@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/term_glyphs.h"
+#include "platform/host/terminal/term_glyphs.h"
 #include "tools/byte_meanings.h"
 #include "tools/document_checks.h"
 #include "tools/utf8.h"
@@ -48,7 +48,7 @@ std::string ActingGlyph(uint32_t c, uint8_t byte, const ByteMeaning& meaning, bo
                         bool markup) {
     std::string message = NameOf(c) + " is the glyph of byte " + Format("%02Xh", byte) +
                           ", which the reader does not show here: it " + meaning.Effect;
-    if (!onTitleRow && byte != TabByte && byte != LineEndByte) {
+    if (!onTitleRow && byte != Tab && byte != CarriageReturn) {
         message += "; only the title row shows it as a glyph";
     }
     if (markup && *meaning.Markup != 0) {
@@ -83,7 +83,7 @@ bool Utf8ToCp437(const std::string& input, bool markup, std::string& output,
     while (at < input.size()) {
         const char c = input[at];
         if (c == '\n' || c == '\r') {
-            output.push_back(LineEndByte);
+            output.push_back(LineEndChar);
             at += c == '\r' && at + 1 < input.size() && input[at + 1] == '\n' ? 2 : 1;
             ++line;
             column = 1;
@@ -97,7 +97,7 @@ bool Utf8ToCp437(const std::string& input, bool markup, std::string& output,
             fault = InvalidBytes(input, at, next);
         } else if (IsControl(next.CodePoint)) {
             byte = static_cast<uint8_t>(next.CodePoint);
-            if (markup && byte != TabByte) {
+            if (markup && byte != Tab) {
                 fault = ControlInMarkup(next.CodePoint, onTitleRow);
             }
         } else if (next.CodePoint < 0x80) {
@@ -128,15 +128,15 @@ std::string Cp437ToUtf8(const std::string& document, bool forTerminal) {
     std::string text;
     size_t titleEnd = 0;
     if (HasHeaderLine(document)) {
-        titleEnd = document.find(LineEndByte);
+        titleEnd = document.find(LineEndChar);
         titleEnd = titleEnd == std::string::npos ? document.size() : titleEnd;
     }
     for (size_t i = 0; i < document.size(); ++i) {
         const char c = document[i];
         const auto byte = static_cast<uint8_t>(c);
-        if (c == LineEndByte) {
+        if (c == LineEndChar) {
             text.push_back('\n');
-        } else if (c == TabByte) {
+        } else if (c == TabChar) {
             text.push_back(c);
         } else if (!forTerminal && (byte == 0 || MeaningOf(byte, i < titleEnd) != nullptr)) {
             text.push_back(c);

@@ -2,10 +2,10 @@
 // the page and the highlight of the match.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // The find text as last accepted (at most 28 characters), and its upper-case copy.
 extern ShortString FindText;

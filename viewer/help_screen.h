@@ -1,6 +1,6 @@
 // The help screen: a box of the viewer's keys over the page, until any key.
 #pragma once
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 void ShowHelp(ViewState& view);

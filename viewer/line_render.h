@@ -2,9 +2,9 @@
 // and the title row.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Draws one document row (2..ScreenRows - 1) from DrawPos; adds 1 to BottomLine.
 void DrawLine(ViewState& view, uint8_t row);

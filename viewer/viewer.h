@@ -2,7 +2,7 @@
 // commands, and the shut-down.
 #pragma once
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 // Owns the ViewState for the whole run. The key loop ends only through the
 // Esc command (ShutDown), so in practice it does not return.

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace {
 

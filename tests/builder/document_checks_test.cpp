@@ -52,6 +52,7 @@ TEST(DocumentChecks, SizeAndLineEndLimits) {
         {"one byte too many", std::string(10001, 'x'),
          "10,001 bytes after conversion, 1 more than the 10,000"},
         {"far too big", std::string(12345, 'x'), "2,345 more"},
+        {"three digits over", std::string(10500, 'x'), "10,500 bytes after conversion, 500 more"},
         {"6998 line ends fit", Lines(6998), nullptr},
         {"6999 do not", Lines(6999), "6,999 line ends, 1 more than the 6,998"},
         {"the header's line end is not counted", "#T\r" + Lines(6998), nullptr},
@@ -114,6 +115,7 @@ TEST(DocumentChecks, WarnsAboutWhatTheReaderShowsDifferently) {
         {"an upper-case F", "Ftitle\rx", 1, "'F' opens no header"},
         {"an upper-case P", "P", 1, "'P' opens no header"},
         {"a wide title", "#" + eighty + "x\r", 1, "title is 81 columns"},
+        {"a highlight switched on in the title only", "f\x06T\rx", 0, nullptr},
         {"a highlight left on",
          "a\r\x06"
          "b\x05\x10"
@@ -174,6 +176,7 @@ TEST(DocumentChecks, TooLongNamesTheInputLineWhereItPasses) {
 
 TEST(DocumentChecks, WarnsAboutStyleBytesOnTheTitleRow) {
     EXPECT_EQ(builder::TitleGlyphWarnings("f\x06T\x05\rx").size(), 1u);
+    EXPECT_EQ(builder::TitleGlyphWarnings("f\x06T\rx").size(), 1u);
     EXPECT_EQ(builder::TitleGlyphWarnings("fT\rx\x06").size(), 0u);
     EXPECT_EQ(builder::TitleGlyphWarnings("\x06T\r").size(), 0u);
 }

@@ -28,9 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pc_model.h"
-#include "platform/scripted_front.h"
-#include "viewer/document_block.h"
+#include "document/document_block.h"
+#include "platform/host/pc_model.h"
+#include "platform/host/scripted/scripted_front.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/term_keys.h"
+#include "platform/host/terminal/term_keys.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/host.h"
-#include "platform/printer_device.h"
+#include "platform/host/host.h"
+#include "platform/host/printer_device.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 
 // A fresh PC of the given adapter and rows, an empty script, the clock at 0,
 // no command-line parameters.

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "platform/bios.h"
-#include "platform/printer_device.h"
+#include "platform/host/printer_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Attribute bytes as terminal colours and styles.
-#include "platform/term_colours.h"
+#include "platform/host/terminal/term_colours.h"
 
 uint8_t TerminalColour(uint8_t pcColour) {
     // The PC orders blue, green, red as bits 0, 1, 2; the terminal red, green,

@@ -2,7 +2,7 @@
 // the adapter kind and what its video BIOS answers, the ports 3DAh and 3D8h,
 // the interrupt flag, the BIOS cursor of page 0 and its shape, the blink
 // switch, an event log for tests and a generation counter for the fronts.
-#include "platform/pc_model.h"
+#include "platform/host/pc_model.h"
 
 #include <deque>
 #include <map>
@@ -295,6 +295,9 @@ uint8_t PcModelCursorEnd() {
     return pc.CursorEnd;
 }
 
+namespace {
+
+// Scan lines of a character cell on this adapter at this row count.
 uint8_t PcModelCharacterHeight() {
     switch (pc.Adapter) {
         case AdapterKind::Monochrome:
@@ -308,6 +311,8 @@ uint8_t PcModelCharacterHeight() {
     }
     return 8;
 }
+
+}  // namespace
 
 bool PcModelCursorVisible() {
     if (pc.CursorStart & 0x20)

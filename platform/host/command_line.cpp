@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/front.h"
-#include "platform/host.h"
+#include "platform/host/front.h"
+#include "platform/host/host.h"
 #include "platform/process.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The best single scroll between two screens, by rows that match.
-#include "platform/term_scroll.h"
+#include "platform/host/terminal/term_scroll.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,5 +1,5 @@
 // Terminal output with adjacent SGR sequences merged.
-#include "platform/term_sgr.h"
+#include "platform/host/terminal/term_sgr.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The output-activity counter shared by the output channel and the fronts.
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 uint32_t outputActivity;

@@ -1,5 +1,5 @@
 // Code page 437 glyph tables.
-#include "platform/term_glyphs.h"
+#include "platform/host/terminal/term_glyphs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // time is a virtual clock; the bell, the console text and the end of the
 // program are recorded. A run is ended with longjmp, since the reader's code
 // has no exceptions to unwind with.
-#include "platform/scripted_front.h"
+#include "platform/host/scripted/scripted_front.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "platform/front.h"
-#include "platform/host.h"
+#include "platform/host/front.h"
+#include "platform/host/host.h"
 #include "platform/process.h"
 
 namespace {
