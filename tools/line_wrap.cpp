@@ -164,10 +164,9 @@ InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warn
                 {static_cast<unsigned>(oldLine + 1), 0,
                  "wrapping moved body line " + std::to_string(target) + " (input line " +
                      std::to_string(targetLine + 1) + ") down to line " + std::to_string(movedTo) +
-                     "; the link {>" + std::to_string(target) + "} still leads to line " +
-                     std::to_string(target) +
-                     ", which now holds other text (a label, {#name} there and {>name} here, "
-                     "follows its text)"});
+                     "; this link still leads to line " + std::to_string(target) +
+                     ", which now holds other text (in markup a label, {#name} there and "
+                     "{>name} here, follows its text)"});
         }
     }
     document.Text = wrapped;
