@@ -56,7 +56,8 @@ Options:
   --file         offer printing and writing to a file (likewise).
   --preview INPUT
                  build INPUT into a temporary reader, run it here in the
-                 terminal, and delete it when it ends (Esc, or Ctrl-C).
+                 terminal, and delete it when it ends, also when a break
+                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder.
   --extract READER
                  write the document that READER holds to OUTPUT (- or none:
                  standard output) as UTF-8 with LF line ends, every byte the
@@ -390,7 +391,7 @@ int Build(const Options& options, std::ostream& err) {
     }
     Report(input, "warning", warnings, warnings.size(), err);
     for (const std::string& warning : ColourWarnings(options.Colour)) {
-        Say(err, "docreader-build: warning: " + warning);
+        Say(err, "docreader-build: warning: --colours: " + warning);
     }
     BlockContents contents;
     contents.Text = document;
