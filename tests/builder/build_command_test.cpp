@@ -154,7 +154,8 @@ TEST_F(BuildCommand, WarningsStillBuild) {
 
     const Outcome colours = Build("x", {"--colours", "11,19,70"});
     EXPECT_EQ(colours.Status, 0);
-    EXPECT_NE(colours.Err.find("warning: --colours: the normal colour 11 is blue on blue: it shows nothing"),
+    EXPECT_NE(colours.Err.find(
+                  "warning: --colours: the normal colour 11 is blue on blue: it shows nothing"),
               std::string::npos)
         << colours.Err;
     EXPECT_NE(colours.Err.find("the highlight colour 19 is light blue on blue: it shows almost"),
