@@ -81,6 +81,7 @@ struct PresentCase {
     int CursorRow = -1;  // -1: the cursor hidden
     int CursorColumn = 0;
     Palette Colours = Palette::SixteenColours;
+    bool CursorShownBefore = false;  // the shown frame had the cursor at the top left
 };
 
 // The bytes for `wanted` after the terminal was brought to show `shown`.
@@ -93,7 +94,7 @@ std::string Present(const PresentCase& c) {
     ForgetShown(p, rows);
     if (!c.Shown.empty()) {
         std::vector<Look> shown = LooksOf(caps, c.Colours, c.Shown, c.Width);
-        PresentFrame(p, caps, Frame{shown.data(), rows, c.Width, false, 0, 0});
+        PresentFrame(p, caps, Frame{shown.data(), rows, c.Width, c.CursorShownBefore, 0, 0});
         TermOutputClear(p.Out);
     }
     std::vector<Look> wanted = LooksOf(caps, c.Colours, c.Wanted, c.Width);
@@ -243,6 +244,66 @@ const PresentCase PresentCases[] = {
      "\bF\x1b[1d\b\x1b[?12l\x1b[?25h",
      0,
      2},
+    {"the cursor kept visible: no cnorm again",
+     Kind::Xterm,
+     10,
+     {{"abc"}, {"def"}},
+     {{"abc"}, {"deF"}},
+     "\n\x1b[3GF\x1b[1d\b",
+     0,
+     2,
+     Palette::SixteenColours,
+     true},
+    {"three changed blanks at the end: spaces, not el",
+     Kind::Xterm,
+     8,
+     {{"abcdefgh"}, {"x"}},
+     {{"abcde"}, {"x"}},
+     "\x1b[1;6H   "},
+    {"four changed blanks at the end: el",
+     Kind::Xterm,
+     8,
+     {{"abcdefgh"}, {"x"}},
+     {{"abcd"}, {"x"}},
+     "\x1b[1;5H\x1b[K"},
+    {"rows above the status up one: not a line feed there",
+     Kind::Xterm,
+     10,
+     {{"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[H\x1b[M\x1b[5H\x1b[L\rsix"},
+    {"whole screen up four: four line feeds, as short as indn",
+     Kind::Xterm,
+     12,
+     {{"aaaaaaaaaaa"},
+      {"bbbbbbbbbbb"},
+      {"ccccccccccc"},
+      {"ddddddddddd"},
+      {"eeeeeeeeeee"},
+      {"fffffffffff"},
+      {"ggggggggggg"},
+      {"hhhhhhhhhhh"}},
+     {{"eeeeeeeeeee"},
+      {"fffffffffff"},
+      {"ggggggggggg"},
+      {"hhhhhhhhhhh"},
+      {"iiiiiiiiiii"},
+      {"jjjjjjjjjjj"},
+      {"kkkkkkkkkkk"},
+      {"lllllllllll"}},
+     "\r\n\n\n\n\x1b[5Hiiiiiiiiiii\n\rjjjjjjjjjjj\n\rkkkkkkkkkkk\n\rlllllllllll"},
+    {"four cells to bridge: rewritten, as short as cuf",
+     Kind::Xterm,
+     20,
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"x"}},
+     {{"aaaaXaaaaYaaaaaaaaaa"}, {"x"}},
+     "\x1b[1;5HXaaaaY"},
+    {"first frame: of two pens as common, the first",
+     Kind::Xterm,
+     6,
+     {},
+     {{"", 0x1F}, {"", 0x4F}},
+     "\x1b[?25l\x1b(B\x1b[0;97;44m\x1b[1;2r\x1b[H\x1b[2J\n\x1b[41m\x1b[K"},
     {"a box with a shadow: pen after pen",
      Kind::Xterm,
      12,
