@@ -8,6 +8,7 @@
 
 #include "platform/host/terminal/term_capabilities.h"
 #include "platform/host/terminal/term_key_names.h"
+#include "platform/key_codes.h"
 #include "tests/term_test_terminals.h"
 
 namespace {
@@ -79,13 +80,13 @@ struct NamedKeyCase {
 };
 
 const NamedKeyCase NamedKeyCases[] = {
-    {"khome is Home", false, "\x1b[900~", {0, 0x47}},
-    {"kf1 is F1", false, "\x1b[901~", {0, 0x3B}},
-    {"kf11 is F11", false, "\x1b[902~", {0, 0x85}},
-    {"on the Linux console kf11 is Shift-F1", true, "\x1b[902~", {0, 0x54}},
+    {"khome is Home", false, "\x1b[900~", {0, ScanCode::Home}},
+    {"kf1 is F1", false, "\x1b[901~", {0, ScanCode::F1}},
+    {"kf11 is F11", false, "\x1b[902~", {0, ScanCode::F11}},
+    {"on the Linux console kf11 is Shift-F1", true, "\x1b[902~", {0, ScanCode::ShiftF1}},
     {"kf13 without a modifier is not Shift-F1", false, "\x1b[903~", {}},
-    {"kf14 with a modifier is Shift-F2", false, "\x1b[904;2~", {0, 0x55}},
-    {"kUP5 is Ctrl-Up", false, "\x1b[905~", {0, 0x8D}},
+    {"kf14 with a modifier is Shift-F2", false, "\x1b[904;2~", {0, ScanCode::ShiftF1 + 1}},
+    {"kUP5 is Ctrl-Up", false, "\x1b[905~", {0, ScanCode::CtrlUp}},
 };
 
 class DescribedKeys : public ::testing::TestWithParam<NamedKeyCase> {};

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "document/document_format.h"
 #include "tools/block_image.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
@@ -287,8 +288,8 @@ int Build(const Options& options, std::ostream& err) {
     contents.Text = document;
     contents.Colour = options.Colour;
     if (HasHeaderLine(document)) {
-        contents.PrintAllowed = document[0] == 'p';
-        contents.FileAllowed = document[0] == 'f';
+        contents.PrintAllowed = document[0] == PrintHeader;
+        contents.FileAllowed = document[0] == PrintAndFileHeader;
         if (options.Print || options.File) {
             err << Where(input, 1) << "note: the header line '" << document[0]
                 << "' decides about printing; --print and --file are not used\n";

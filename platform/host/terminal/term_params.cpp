@@ -73,13 +73,13 @@ size_t FormatNumber(Evaluation& e, const std::string& s, size_t at) {
     if (i < s.size() && s[i] == ':') {
         ++i;
     }
-    while (i < s.size() && std::strchr("-+# ", s[i]) != nullptr) {
+    while (i < s.size() && s[i] != 0 && std::strchr("-+# ", s[i]) != nullptr) {
         ++i;
     }
     while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) {
         ++i;
     }
-    if (i >= s.size() || std::strchr("doxX", s[i]) == nullptr) {
+    if (i >= s.size() || s[i] == 0 || std::strchr("doxX", s[i]) == nullptr) {
         return at;
     }
     std::string format = "%";
@@ -129,20 +129,12 @@ long Arithmetic(char code, long a, long b) {
     }
 }
 
-// One %-code at s[at] (the byte after '%'); returns where the next byte is.
-size_t Step(Evaluation& e, const std::string& s, size_t at) {
-    char code = s[at];
+// A %-code that moves a value onto the stack or off it into a variable
+// (%p, %P, %g, %'c', %{n}) at s[at]; returns where the next byte is, or 0
+// for any other code.
+size_t StackStep(Evaluation& e, const std::string& s, size_t at) {
     char next = at + 1 < s.size() ? s[at + 1] : 0;
-    switch (code) {
-        case '%':
-            e.Out.push_back('%');
-            return at + 1;
-        case 'c': {
-            // A NUL would end the string: terminfo sends 0200 for it.
-            char c = static_cast<char>(Pop(e));
-            e.Out.push_back(c == 0 ? '\x80' : c);
-            return at + 1;
-        }
+    switch (s[at]) {
         case 'p':
             Push(e, next >= '1' && next <= '9' ? e.Params[next - '1'] : 0);
             return at + 2;
@@ -168,6 +160,27 @@ size_t Step(Evaluation& e, const std::string& s, size_t at) {
             Push(e, value);
             return i < s.size() && s[i] == '}' ? i + 1 : i;
         }
+        default:
+            return 0;
+    }
+}
+
+// One %-code at s[at] (the byte after '%'); returns where the next byte is.
+size_t Step(Evaluation& e, const std::string& s, size_t at) {
+    char code = s[at];
+    if (size_t next = StackStep(e, s, at)) {
+        return next;
+    }
+    switch (code) {
+        case '%':
+            e.Out.push_back('%');
+            return at + 1;
+        case 'c': {
+            // A NUL would end the string: terminfo sends 0200 for it.
+            char c = static_cast<char>(Pop(e));
+            e.Out.push_back(c == 0 ? '\x80' : c);
+            return at + 1;
+        }
         case 'l':
             Pop(e);
             Push(e, 0);
@@ -192,7 +205,7 @@ size_t Step(Evaluation& e, const std::string& s, size_t at) {
         default:
             break;
     }
-    if (std::strchr("+-*/m&|^=<>AO", code) != nullptr) {
+    if (code != 0 && std::strchr("+-*/m&|^=<>AO", code) != nullptr) {
         long b = Pop(e);
         long a = Pop(e);
         Push(e, Arithmetic(code, a, b));
