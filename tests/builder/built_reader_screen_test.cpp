@@ -116,7 +116,7 @@ TEST_F(BuiltReader, WrappedLinesShowWholeAndTheEndIsReachable) {
         text += line % 10 == 5 ? wide + "\n" : "line " + std::to_string(line) + "\n";
     }
     BuildAndLoad(WriteInput(text), {"--markup"});
-    EXPECT_EQ(warnings_, "");
+    EXPECT_EQ(Warnings_, "");
     Start();
     Run();
     EXPECT_EQ(RowText(6),
