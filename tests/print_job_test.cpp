@@ -434,6 +434,35 @@ TEST_F(PrintJobTest, FileQuestionsComeInOrderAndAnExistingNameIsAskedAbout) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(PrintJobTest, OnlyATypedYOverwritesAnExistingFile) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> ExtendedKeys;  // scan codes pressed at the question
+        char Typed;                         // then this key
+        bool Overwritten;
+    };
+    const Case cases[] = {
+        {"Shift-F6 (59h) and Alt-2 (79h) are no yes",
+         {ScanCode::ShiftF6, ScanCode::Alt2},
+         'n',
+         false},
+        {"Alt-F7 (6Eh) is no no", {ScanCode::AltF7}, 'y', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load('f', NumberedLines(2));
+        WriteWholeFile("out.txt", "keep me");
+        ScriptText("PFWYout.txt\r");
+        for (uint8_t scanCode : c.ExtendedKeys) {
+            ScriptExtendedKey(scanCode);
+        }
+        ScriptKey(static_cast<uint8_t>(c.Typed));
+        EXPECT_EQ(Run().End, ScriptEnd::KeysUsedUp);
+        EXPECT_EQ(ReadWholeFile("out.txt"), c.Overwritten ? PrintedLines(1, 2) : "keep me");
+        EXPECT_EQ(ScriptKeysLeft(), 0u);
+    }
+}
+
 TEST_F(PrintJobTest, AnUnreadableFileIsNotEmptiedWithoutTheQuestion) {
     Load('f', NumberedLines(2));
     WriteWholeFile("secret", "keep me");
