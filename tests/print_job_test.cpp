@@ -496,6 +496,24 @@ TEST_F(PrintJobTest, NamesThatCannotBeCreatedShowFileNotFound) {
     EXPECT_FALSE(FileExists("nodir"));
 }
 
+TEST_F(PrintJobTest, ACtrlBreakDuringAFileJobSendsWhatTheJobPassedOn) {
+    // Less than the file buffer holds, then style codes that a file without
+    // style characters drops: the break comes among them, with the line
+    // still in the buffer.
+    const std::string line(326, 'a');
+    std::string codes;
+    for (int i = 0; i < 200; ++i) {
+        codes += "\x03\x04";
+    }
+    Load('f', line + "\r" + codes + "\r");
+    ScriptText("PFWNout.txt\r");
+    ScriptRequestBreakAfter(static_cast<uint32_t>(line.size()) + 1 + 100);
+    const ScriptOutcome outcome = Run();
+    ASSERT_EQ(outcome.End, ScriptEnd::Exited);
+    EXPECT_EQ(outcome.ExitCode, 255);
+    EXPECT_EQ(ReadWholeFile("out.txt"), line + "\r\n");
+}
+
 TEST_F(PrintJobTest, AWriteErrorShowsOutOfDiskSpaceAfterTheBell) {
     // More than the file buffer, so that the error shows while the job runs.
     Load('f', NumberedLines(200));

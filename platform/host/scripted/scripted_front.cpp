@@ -48,6 +48,9 @@ struct ScriptState {
     uint32_t Bells = 0;
     std::string ConsoleText;
     bool BreakRequested = false;
+    // Key tests left, after the script is used up, before Ctrl-Break (0: none
+    // asked for).
+    uint32_t KeyTestsBeforeBreak = 0;
 };
 
 ScriptState script;
@@ -94,6 +97,8 @@ bool ScriptUsedUp() {
 void FrontStart() {}
 
 bool FrontKeyAvailable() {
+    if (script.KeyTestsBeforeBreak > 0 && ScriptUsedUp() && --script.KeyTestsBeforeBreak == 0)
+        script.BreakRequested = true;
     if (!script.Waiting.empty()) {
         script.EmptyPolls = 0;
         return true;
@@ -206,6 +211,10 @@ ScriptOutcome ScriptRun(void (*entry)()) {
 
 void ScriptRequestBreak() {
     script.BreakRequested = true;
+}
+
+void ScriptRequestBreakAfter(uint32_t keyTests) {
+    script.KeyTestsBeforeBreak = keyTests;
 }
 
 uint32_t ScriptClock() {

@@ -35,6 +35,10 @@ ScriptOutcome ScriptRun(void (*entry)() = nullptr);
 
 // Asks for Ctrl-Break before the next key read or console text output.
 void ScriptRequestBreak();
+// Asks for Ctrl-Break once every scripted key has been read and the program
+// has then tested `keyTests` times whether a key is waiting (a print job
+// tests once before each character).
+void ScriptRequestBreakAfter(uint32_t keyTests);
 
 // Virtual milliseconds: delays and waits advance it, nothing else does.
 uint32_t ScriptClock();
