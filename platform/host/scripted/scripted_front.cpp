@@ -26,10 +26,12 @@ constexpr uint32_t PollsBeforeGivingUp = 200000;
 
 constexpr int KeysUsedUpSignal = 1000;
 
+// A key, or (Length 0) a change of the display's rows.
 struct ScriptedKey {
     uint8_t Bytes[2];
     uint8_t Length;
     uint32_t Burst;
+    uint8_t Rows;
 };
 
 struct WaitingByte {
@@ -42,6 +44,9 @@ struct ScriptState {
     std::deque<WaitingByte> Waiting;  // released, not yet read
     uint32_t NextBurst = 0;
     bool InTypeAhead = false;
+    // A resize was released since the last idle call: the program gets the
+    // chance to follow it before a used-up script ends the run.
+    bool ResizedSinceIdle = false;
     uint32_t TypeAheadBurst = 0;
     uint32_t EmptyPolls = 0;
     uint32_t Clock = 0;
@@ -68,15 +73,22 @@ const char* const ProgramName = "docreader";
 }
 
 void AddKey(const uint8_t* bytes, uint8_t length) {
-    ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0};
+    ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0, 0};
     key.Burst = script.InTypeAhead ? script.TypeAheadBurst : script.NextBurst++;
     script.Pending.push_back(key);
 }
 
-// The program found no key waiting: the next key or burst is pressed now.
+// The program found no key waiting: the next key or burst is pressed now, or
+// the display takes its next size.
 void ReleaseWhenNothingWaits() {
     if (!script.Waiting.empty() || script.Pending.empty())
         return;
+    if (script.Pending.front().Length == 0) {
+        PcModelSetDisplayRows(script.Pending.front().Rows);
+        script.Pending.pop_front();
+        script.ResizedSinceIdle = true;
+        return;
+    }
     uint32_t burst = script.Pending.front().Burst;
     while (!script.Pending.empty() && script.Pending.front().Burst == burst) {
         const ScriptedKey& key = script.Pending.front();
@@ -110,7 +122,8 @@ bool FrontKeyAvailable() {
 }
 
 uint8_t FrontReadCharacter() {
-    ReleaseWhenNothingWaits();
+    while (script.Waiting.empty() && !script.Pending.empty())
+        ReleaseWhenNothingWaits();
     if (script.Waiting.empty())
         EndRun(KeysUsedUpSignal);
     script.EmptyPolls = 0;
@@ -123,8 +136,9 @@ uint8_t FrontReadCharacter() {
 // inside a run, no key will ever come, so the run ends here at once instead of
 // after the poll limit.
 void FrontIdle() {
-    if (activeRun != nullptr && ScriptUsedUp())
+    if (activeRun != nullptr && ScriptUsedUp() && !script.ResizedSinceIdle)
         EndRun(KeysUsedUpSignal);
+    script.ResizedSinceIdle = false;
     ReleaseWhenNothingWaits();
     ++script.Clock;
 }
@@ -176,6 +190,11 @@ void ScriptKey(uint8_t code) {
 void ScriptExtendedKey(uint8_t scanCode) {
     const uint8_t bytes[2] = {0, scanCode};
     AddKey(bytes, 2);
+}
+
+void ScriptResize(uint8_t rows) {
+    ScriptedKey resize{{0, 0}, 0, script.NextBurst++, rows};
+    script.Pending.push_back(resize);
 }
 
 void ScriptText(const char* keys) {
@@ -231,7 +250,9 @@ uint32_t ScriptConsoleTextLength() {
 }
 
 uint32_t ScriptKeysLeft() {
-    uint32_t keys = static_cast<uint32_t>(script.Pending.size());
+    uint32_t keys = 0;
+    for (const ScriptedKey& key : script.Pending)
+        keys += key.Length > 0 ? 1 : 0;
     for (const WaitingByte& waiting : script.Waiting)
         keys += waiting.StartsKey ? 1 : 0;
     return keys;

@@ -19,6 +19,10 @@ void ScriptSetParams(int count, const char* const* params);
 void ScriptKey(uint8_t code);
 void ScriptExtendedKey(uint8_t scanCode);
 void ScriptText(const char* keys);  // one ScriptKey per character
+// The display changes to `rows` rows (PcModelSetDisplayRows) where a key
+// would be pressed: once the program finds no key waiting, as a step of its
+// own before the keys scripted after it.
+void ScriptResize(uint8_t rows);
 // Keys typed ahead: released together, as one burst.
 void ScriptBeginTypeAhead();
 void ScriptEndTypeAhead();
