@@ -29,7 +29,8 @@ class ResizeTest : public ViewerTest {
             const int line = topLine + row - 2;
             const std::string shown =
                 line <= DocumentLines ? "Line " + std::to_string(line) : std::string();
-            EXPECT_EQ(RowText(static_cast<uint8_t>(row)), shown + std::string(80 - shown.size(), ' '))
+            EXPECT_EQ(RowText(static_cast<uint8_t>(row)),
+                      shown + std::string(80 - shown.size(), ' '))
                 << "row " << row;
         }
         const int bottomLine = topLine - 1 + rows - 2;
