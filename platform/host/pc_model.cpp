@@ -250,6 +250,7 @@ AdapterKind PcModelAdapter() {
 uint8_t PcModelRows() {
     return pc.Rows;
 }
+
 void PcModelSetDisplayRows(uint8_t rows) {
     pc.DisplayRows = rows < SmallestDisplayRows ? SmallestDisplayRows
                      : rows > MaxScreenRows     ? MaxScreenRows

@@ -34,6 +34,7 @@ void PcModelSetDisplayRows(uint8_t rows);
 // Takes on the count set since the last call, if any; true when the rows
 // changed. The BIOS cursor is kept inside the screen.
 bool PcModelAdoptDisplayRows();
+
 uint8_t PcModelVideoMode();
 // Sets the BIOS video mode as int 10h AH=00h would (clears the screen).
 void PcModelSetVideoMode(uint8_t mode);

@@ -44,10 +44,10 @@ struct ScriptState {
     std::deque<WaitingByte> Waiting;  // released, not yet read
     uint32_t NextBurst = 0;
     bool InTypeAhead = false;
+    uint32_t TypeAheadBurst = 0;
     // A resize was released since the last idle call: the program gets the
     // chance to follow it before a used-up script ends the run.
     bool ResizedSinceIdle = false;
-    uint32_t TypeAheadBurst = 0;
     uint32_t EmptyPolls = 0;
     uint32_t Clock = 0;
     uint32_t Bells = 0;
