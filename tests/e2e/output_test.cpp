@@ -15,8 +15,8 @@
 namespace e2e {
 namespace {
 
-// A folder of its own for one test: the reader built from a markup text, and
-// the files its jobs write.
+// A folder of its own for one test: the reader built from a markup text (its
+// lines kept as they are, however wide), and the files its jobs write.
 class JobFolder {
   public:
     JobFolder() {
@@ -38,9 +38,9 @@ class JobFolder {
         const std::string source = path_ + "/document.txt";
         const std::string reader = path_ + "/reader";
         std::ofstream(source, std::ios::binary) << markup;
-        const std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup --reader '" +
-                                    DOCREADER_BARE + "' '" + source + "' '" + reader +
-                                    "' >/dev/null 2>&1";
+        const std::string command = std::string("'") + DOCREADER_BUILDER +
+                                    "' --markup --no-wrap --reader '" + DOCREADER_BARE + "' '" +
+                                    source + "' '" + reader + "' >/dev/null 2>&1";
         return std::system(command.c_str()) == 0 ? reader : std::string();
     }
 
