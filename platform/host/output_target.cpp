@@ -3,6 +3,8 @@
 // straight to the device so that the printer takes each byte before the
 // reader moves on. Any other name is a file, created or emptied, written
 // through a sector-sized buffer that is flushed when it fills and on close.
+// While the channel is open, the end of the program closes it first, so the
+// buffer reaches the file however the program ends.
 // A failed write leaves the error state set until OutputTakeError reads it.
 #include "platform/output_target.h"
 
@@ -105,6 +107,7 @@ bool OutputOpen(const char* name, uint8_t length) {
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &SavedPipeAction);
+    SetCloseBeforeExit(OutputClose);
     return true;
 }
 
@@ -153,4 +156,5 @@ void OutputClose() {
     close(Fd);
     Fd = -1;
     sigaction(SIGPIPE, &SavedPipeAction, nullptr);
+    SetCloseBeforeExit(nullptr);
 }
