@@ -172,13 +172,16 @@ TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
             EXPECT_EQ(cell.fg, AnsiColour(fg));
             EXPECT_EQ(cell.bg, AnsiColour(bg));
         } else {
-            // Eight colours: a bright foreground is its colour in bold.
-            EXPECT_EQ(cell.fg, AnsiColour(fg & 7));
+            // Eight colours: a bright foreground is its colour in bold, unless
+            // that is the colour of a dark background (yellow on brown).
+            if ((fg & 8) == 0 || (bg & 8) != 0 || (fg & 7) != (bg & 7)) {
+                EXPECT_EQ(cell.fg, AnsiColour(fg & 7));
+            }
             EXPECT_EQ(cell.bold, (fg & 8) != 0);
-            // The text must stay readable where the adapter shows it readable.
-            EXPECT_FALSE(cell.fg == cell.bg && !cell.bold)
-                << "attribute " << std::hex << attribute << " shows as colour " << cell.fg << " on "
-                << cell.bg;
+            // The text must stay readable where the adapter shows it readable,
+            // also where bold does not brighten.
+            EXPECT_NE(cell.fg, cell.bg) << "attribute " << std::hex << attribute
+                                        << " shows as colour " << cell.fg << " on " << cell.bg;
             if ((bg & 8) == 0) {
                 EXPECT_EQ(cell.bg, AnsiColour(bg));
             }
