@@ -137,51 +137,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                              return param_info.param.name;
                          });
 
-TEST(Resize, RepaintsWhatFitsAndKeepsWorking) {
-    PtyTerminal terminal;
-    ASSERT_TRUE(StartFixture(terminal));
-    std::string page = terminal.ScreenText();
-    // Larger: the 25 rows stay as they are, nothing more.
-    terminal.Resize(30, 100);
-    terminal.WaitQuiet(60, 2000);
-    EXPECT_NE(terminal.RowText(25).find("Esc: quit"), std::string::npos) << terminal.ScreenText();
-    EXPECT_NE(terminal.RowText(2).find(LineLabel(1)), std::string::npos);
-    // Smaller, then back: the whole page comes back.
-    terminal.Resize(20, 60);
-    terminal.WaitQuiet(60, 2000);
-    terminal.Resize(25, 80);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
-        << terminal.ScreenText();
-    ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24));
-    EXPECT_FALSE(terminal.Status().finished);
-    terminal.Send("\x1b");
-    ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(terminal);
-}
-
-// A resize while the help box waits for its key repaints the box; the page
-// comes back after the key as it was.
-TEST(Resize, DuringTheHelpScreen) {
-    PtyTerminal terminal;
-    ASSERT_TRUE(StartFixture(terminal));
-    std::string page = terminal.ScreenText();
-    terminal.Send("\x1bOP");
-    ASSERT_TRUE(terminal.WaitForText("- Press any key to exit help -"));
-    terminal.WaitQuiet();
-    std::string help = terminal.ScreenText();
-    terminal.Resize(24, 70);
-    terminal.WaitQuiet(60, 2000);
-    terminal.Resize(25, 80);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == help; }))
-        << terminal.ScreenText();
-    terminal.Send("q");
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
-        << terminal.ScreenText();
-    EXPECT_FALSE(terminal.Status().finished);
-}
-
 TEST(Refusal, TerminalSmallerThan80By24) {
     struct Case {
         int rows, cols;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 extern "C" {
 #include <vterm.h>
@@ -225,6 +226,11 @@ void PtyTerminal::Send(const std::string& bytes) {
     WriteAll(master_, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::WriteOver(const std::string& bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+}
+
 void PtyTerminal::SendKey(int vterm_key, int modifiers) {
     vterm_keyboard_key(vt_, static_cast<VTermKey>(vterm_key),
                        static_cast<VTermModifier>(modifiers));
@@ -347,6 +353,24 @@ ExitStatus PtyTerminal::WaitExit(int max_ms) {
 void PtyTerminal::Signal(int signal_number) {
     if (pid_ > 0 && !status_.finished)
         kill(pid_, signal_number);
+}
+
+bool PtyTerminal::Stopped() const {
+    if (pid_ <= 0 || status_.finished)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ...: the name may hold blanks and parentheses.
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+void PtyTerminal::Hangup() {
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
 }
 
 void PtyTerminal::Resize(int rows, int cols) {
