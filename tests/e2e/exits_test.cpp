@@ -72,7 +72,8 @@ TEST_P(BadColourNumber, IsToldOnTheNormalScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, BadColourNumber,
-                         ::testing::Values("19", "-1", "x", "5x", "4294967296", ""));
+                         ::testing::Values("19", "-1", "x", "5x", "4294967296", "", "--HELP",
+                                           "-h"));
 
 TEST(ColourNumber, SignAndHexFormsAndTwoArguments) {
     struct Case {
@@ -136,6 +137,40 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                          [](const ::testing::TestParamInfo<BreakParam>& param_info) {
                              return param_info.param.name;
                          });
+
+// --help prints the usage on standard output and ends with status 0 before
+// the terminal is touched; with a second argument both are ignored, as ever.
+TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
+    for (bool into_pipe : {true, false}) {
+        SCOPED_TRACE(into_pipe ? "into a pipe" : "on the terminal");
+        PtyTerminal terminal;
+        Launch launch;
+        launch.argv = {FixtureReader(), "--help"};
+        launch.stdout_to_pipe = into_pipe;
+        ASSERT_TRUE(terminal.Start(launch));
+        ExitStatus status = terminal.WaitExit(3000);
+        ASSERT_TRUE(status.finished);
+        EXPECT_FALSE(status.signalled);
+        EXPECT_EQ(status.code, 0);
+        std::string text = into_pipe ? terminal.Stdout() : terminal.ScreenText();
+        for (const char* part :
+             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " missing:\n" << text;
+        }
+        EXPECT_EQ(terminal.Stderr(), "");
+        EXPECT_FALSE(terminal.EverAltScreen());
+        EXPECT_TRUE(terminal.TtyCooked());
+        if (into_pipe) {
+            EXPECT_EQ(terminal.BytesReceived(), 0u) << "wrote to the terminal";
+        }
+    }
+
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.args = {"--help", "7"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    EXPECT_FALSE(terminal.ScreenContains("Usage:"));
+}
 
 TEST(Refusal, TerminalSmallerThan80By24) {
     struct Case {

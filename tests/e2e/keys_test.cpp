@@ -317,6 +317,41 @@ TEST_P(PerTerminal, EscIsNeverTakenForAltWhenKeysComeQuickly) {
     ExpectTerminalRestored(terminal);
 }
 
+// ESCDELAY sets how long a lone Esc waits for the rest of a key: the bytes
+// of Down split by a slow link stay Down within it, and are Esc and two
+// letters after it. Without it, a 40 ms gap still keeps Down whole.
+TEST(EscapeDelay, SetsHowLongAnEscWaitsForTheRestOfAKey) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        int gap_ms;
+        bool down;
+    } cases[] = {
+        {"ESCDELAY=200, 150 ms apart", {"ESCDELAY=200"}, 150, true},
+        {"default, 40 ms apart", {}, 40, true},
+        {"ESCDELAY=20, 60 ms apart", {"ESCDELAY=20"}, 60, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PtyTerminal terminal;
+        ReaderLaunch launch;
+        launch.env = test.env;
+        ASSERT_TRUE(StartFixture(terminal, launch));
+        terminal.Send("\x1b");
+        usleep(static_cast<useconds_t>(test.gap_ms) * 1000);
+        terminal.Send("[B");
+        if (test.down) {
+            ASSERT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 24; }))
+                << terminal.ScreenText();
+            EXPECT_FALSE(terminal.WaitExit(0).finished);
+        } else {
+            ExitStatus status = terminal.WaitExit(2000);
+            ASSERT_TRUE(status.finished) << "the Esc did not quit";
+            EXPECT_EQ(status.code, 0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(kKeyboardTerminals),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                              std::string name = param_info.param;
