@@ -64,17 +64,9 @@ bool FindNext(ViewState& view, uint16_t start) {
     return !view.Searching;
 }
 
-// Rewrites the match of the last successful search over the drawn page. Its
-// column is worked out from the start of its line, counting what the line
-// drawer shows before it: a TAB takes 8 columns; a style code, and a link
-// marker's SI with the digits right after it, take none. A style code after
-// the SI ends the marker, so digits after that code are drawn and count.
-void HighlightMatch(ViewState& view, uint8_t attribute) {
-    if (view.FoundLine < 2) {
-        return;
-    }
-    // S, the match's first character: the FindLength-th character that is not
-    // a style code, counting back from its last.
+// The match's first character: the FindLength-th character that is not a
+// style code, counting back from its last (ScanPos).
+uint16_t MatchStart(const ViewState& view) {
     uint16_t matchStart = view.ScanPos;
     uint8_t counted = 0;
     while (true) {
@@ -86,7 +78,19 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
         }
         --matchStart;
     }
+    return matchStart;
+}
 
+// Rewrites the match of the last successful search over the drawn page. Its
+// column is worked out from the start of its line, counting what the line
+// drawer shows before it: a TAB takes 8 columns; a style code, and a link
+// marker's SI with the digits right after it, take none. A style code after
+// the SI ends the marker, so digits after that code are drawn and count.
+void HighlightMatch(ViewState& view, uint8_t attribute) {
+    if (view.FoundLine < 2) {
+        return;
+    }
+    const uint16_t matchStart = MatchStart(view);
     const uint16_t line = static_cast<uint16_t>(view.FoundLine - 1);
     const uint16_t lineStart = view.LineStart[line];
     uint16_t tabs = 0;

@@ -14,22 +14,22 @@ constexpr size_t MaxParamLength = 255;
 constexpr size_t MaxParams = 255;
 
 // Entry 0 is the program's name.
-std::vector<std::string> commandLine{"docreader"};
+std::vector<std::string> CommandLine{"docreader"};
 
-void (*closeBeforeExit)() = nullptr;
+void (*CloseBeforeExit)() = nullptr;
 
 }  // namespace
 
 void SetCommandLine(int argc, const char* const* argv) {
-    commandLine.clear();
+    CommandLine.clear();
     for (int i = 0; i < argc; ++i)
-        commandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    if (commandLine.empty())
-        commandLine.emplace_back("docreader");
+        CommandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    if (CommandLine.empty())
+        CommandLine.emplace_back("docreader");
 }
 
 uint8_t ParamCount() {
-    size_t count = commandLine.size() - 1;
+    size_t count = CommandLine.size() - 1;
     return static_cast<uint8_t>(count > MaxParams ? MaxParams : count);
 }
 
@@ -38,24 +38,24 @@ uint8_t ParamCount() {
 uint8_t ParamStr(uint8_t index, char* buffer) {
     if (index > ParamCount())
         return 0;
-    const std::string& param = commandLine[index];
+    const std::string& param = CommandLine[index];
     size_t length = param.size() > MaxParamLength ? MaxParamLength : param.size();
     for (size_t i = 0; i < length; ++i)
         buffer[i] = param[i];
     return static_cast<uint8_t>(length);
 }
 
-void SetCloseBeforeExit(void (*close)()) {
-    closeBeforeExit = close;
+void SetCloseBeforeExit(void (*closeOutput)()) {
+    CloseBeforeExit = closeOutput;
 }
 
 void ExitProgram(uint8_t code) {
     // Taken off first, so that an end reached from inside the close cannot
     // run it again.
-    void (*close)() = closeBeforeExit;
-    closeBeforeExit = nullptr;
-    if (close != nullptr) {
-        close();
+    void (*closeOutput)() = CloseBeforeExit;
+    CloseBeforeExit = nullptr;
+    if (closeOutput != nullptr) {
+        closeOutput();
     }
     FrontExit(code);
 }

@@ -18,7 +18,7 @@ void ConsoleReset();
 // in the middle of a job (Ctrl-Break above all) still sends what the job has
 // passed on. nullptr clears it. ExitProgram runs it once, then the front ends
 // the process.
-void SetCloseBeforeExit(void (*close)());
+void SetCloseBeforeExit(void (*closeOutput)());
 
 // Counts output the program sends outside the screen (printer and file
 // bytes). A front that backs off while the program polls for keys with

@@ -22,21 +22,21 @@ class JobFolder {
     JobFolder() {
         char pattern[] = "/tmp/docreader-e2e-job-XXXXXX";
         const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "";
+        Path_ = made != nullptr ? made : "";
     }
     ~JobFolder() {
-        if (!path_.empty() && std::system(("rm -rf '" + path_ + "'").c_str()) != 0) {
+        if (!Path_.empty() && std::system(("rm -rf '" + Path_ + "'").c_str()) != 0) {
         }
     }
     JobFolder(const JobFolder&) = delete;
     JobFolder& operator=(const JobFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return Path_; }
 
     // The reader with this markup text; empty when the builder failed.
     std::string BuildReader(const std::string& markup) const {
-        const std::string source = path_ + "/document.txt";
-        const std::string reader = path_ + "/reader";
+        const std::string source = Path_ + "/document.txt";
+        const std::string reader = Path_ + "/reader";
         std::ofstream(source, std::ios::binary) << markup;
         const std::string command = std::string("'") + DOCREADER_BUILDER +
                                     "' --markup --no-wrap --reader '" + DOCREADER_BARE + "' '" +
@@ -45,12 +45,12 @@ class JobFolder {
     }
 
     std::string Read(const std::string& name) const {
-        std::ifstream in(path_ + "/" + name, std::ios::binary);
+        std::ifstream in(Path_ + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
   private:
-    std::string path_;
+    std::string Path_;
 };
 
 // The file job's buffer holds less than a sector here, and the style codes
@@ -67,9 +67,9 @@ TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
     markup += "\n";
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.program = folder.BuildReader(markup);
-    ASSERT_FALSE(launch.program.empty()) << "the builder failed";
-    launch.cwd = folder.Path();
+    launch.Program = folder.BuildReader(markup);
+    ASSERT_FALSE(launch.Program.empty()) << "the builder failed";
+    launch.Cwd = folder.Path();
     ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText();
 
     // Printer or file, whole document, no style characters, OUTFILE.
@@ -80,9 +80,9 @@ TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
     terminal.WaitQuiet(300, 300);
     terminal.Signal(SIGTERM);
     ExitStatus status = terminal.WaitExit(3000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_FALSE(status.signalled);
-    EXPECT_EQ(status.code, 255);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled);
+    EXPECT_EQ(status.Code, 255);
     EXPECT_EQ(folder.Read("OUTFILE"), line + "\r\n");
     ExpectTerminalRestored(terminal);
 }

@@ -23,38 +23,38 @@ class StalledPrinter {
         const char* made = mkdtemp(pattern);
         if (made == nullptr)
             return;
-        dir_ = made;
-        path_ = dir_ + "/lpt1";
-        if (mkfifo(path_.c_str(), 0600) != 0)
+        Dir_ = made;
+        Path_ = Dir_ + "/lpt1";
+        if (mkfifo(Path_.c_str(), 0600) != 0)
             return;
-        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (reader_ < 0 || writer < 0)
+        Reader_ = open(Path_.c_str(), O_RDONLY | O_NONBLOCK);
+        int writer = open(Path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (Reader_ < 0 || writer < 0)
             return;
         fcntl(writer, F_SETPIPE_SZ, 4096);
         const char block[512] = {};
         while (write(writer, block, sizeof block) > 0) {
         }
         close(writer);
-        ready_ = true;
+        Ready_ = true;
     }
     ~StalledPrinter() {
-        if (reader_ >= 0)
-            close(reader_);
-        if (!dir_.empty() && std::system(("rm -rf '" + dir_ + "'").c_str()) != 0) {
+        if (Reader_ >= 0)
+            close(Reader_);
+        if (!Dir_.empty() && std::system(("rm -rf '" + Dir_ + "'").c_str()) != 0) {
         }
     }
     StalledPrinter(const StalledPrinter&) = delete;
     StalledPrinter& operator=(const StalledPrinter&) = delete;
 
-    bool Ready() const { return ready_; }
-    std::string Environment() const { return "DOCREADER_LPT1=" + path_; }
+    bool Ready() const { return Ready_; }
+    std::string Environment() const { return "DOCREADER_LPT1=" + Path_; }
 
   private:
-    std::string dir_;
-    std::string path_;
-    int reader_ = -1;
-    bool ready_ = false;
+    std::string Dir_;
+    std::string Path_;
+    int Reader_ = -1;
+    bool Ready_ = false;
 };
 
 // Starts the fixture on the stalled printer and runs a whole-document printer
@@ -63,7 +63,7 @@ class StalledPrinter {
     if (!printer.Ready())
         return ::testing::AssertionFailure() << "no stalled FIFO";
     ReaderLaunch launch;
-    launch.env = {printer.Environment()};
+    launch.Env = {printer.Environment()};
     ::testing::AssertionResult started = StartFixture(terminal, launch);
     if (!started)
         return started;
@@ -92,18 +92,18 @@ TEST(StalledPrinter, EscEndsTheJobAndTheReaderGoesOn) {
     ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24)) << terminal.ScreenText();
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(2000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
 }
 
 struct EndParam {
-    const char* name;
-    int signal_number;  // 0: the terminal is closed instead
+    const char* Name;
+    int SignalNumber;  // 0: the terminal is closed instead
 };
 
 void PrintTo(const EndParam& param, std::ostream* out) {
-    *out << param.name;
+    *out << param.Name;
 }
 
 class StalledPrinterEnd : public ::testing::TestWithParam<EndParam> {};
@@ -112,16 +112,16 @@ TEST_P(StalledPrinterEnd, EndsTheReaderAtOnce) {
     StalledPrinter printer;
     PtyTerminal terminal;
     ASSERT_TRUE(StartStalledJob(terminal, printer));
-    if (GetParam().signal_number != 0) {
-        terminal.Signal(GetParam().signal_number);
+    if (GetParam().SignalNumber != 0) {
+        terminal.Signal(GetParam().SignalNumber);
     } else {
         terminal.Hangup();
     }
     ExitStatus status = terminal.WaitExit(3000);
-    ASSERT_TRUE(status.finished) << "still holds the printer";
-    EXPECT_FALSE(status.signalled) << "killed by signal " << status.signal;
-    EXPECT_EQ(status.code, 255);
-    if (GetParam().signal_number != 0) {
+    ASSERT_TRUE(status.Finished) << "still holds the printer";
+    EXPECT_FALSE(status.Signalled) << "killed by signal " << status.Signal;
+    EXPECT_EQ(status.Code, 255);
+    if (GetParam().SignalNumber != 0) {
         ExpectTerminalRestored(terminal);
         EXPECT_TRUE(terminal.ScreenContains("^C")) << terminal.ScreenText();
     }
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, StalledPrinterEnd,
                                            EndParam{"SIGHUP", SIGHUP},
                                            EndParam{"terminal_closed", 0}),
                          [](const ::testing::TestParamInfo<EndParam>& param_info) {
-                             return param_info.param.name;
+                             return param_info.param.Name;
                          });
 
 }  // namespace

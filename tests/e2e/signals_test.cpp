@@ -13,13 +13,13 @@ namespace e2e {
 namespace {
 
 struct StopParam {
-    const char* name;
-    std::string keys;   // what the reader shows when it is stopped
-    std::string shown;  // a text of it
+    const char* Name;
+    std::string Keys;   // what the reader shows when it is stopped
+    std::string Shown;  // a text of it
 };
 
 void PrintTo(const StopParam& param, std::ostream* out) {
-    *out << param.name;
+    *out << param.Name;
 }
 
 class JobControl : public ::testing::TestWithParam<StopParam> {};
@@ -27,9 +27,9 @@ class JobControl : public ::testing::TestWithParam<StopParam> {};
 TEST_P(JobControl, StopGivesTheTerminalBackAndContinueRedraws) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartFixture(terminal));
-    if (!GetParam().keys.empty()) {
-        terminal.Send(GetParam().keys);
-        ASSERT_TRUE(terminal.WaitForText(GetParam().shown)) << terminal.ScreenText();
+    if (!GetParam().Keys.empty()) {
+        terminal.Send(GetParam().Keys);
+        ASSERT_TRUE(terminal.WaitForText(GetParam().Shown)) << terminal.ScreenText();
         terminal.WaitQuiet();
     }
     std::string screen = terminal.ScreenText();
@@ -46,16 +46,16 @@ TEST_P(JobControl, StopGivesTheTerminalBackAndContinueRedraws) {
     EXPECT_FALSE(terminal.TtyCooked());
 
     // Keys work as before: close what is open, then move a line.
-    if (!GetParam().keys.empty()) {
+    if (!GetParam().Keys.empty()) {
         terminal.Send("\x1b");
-        ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains(GetParam().shown); }))
+        ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains(GetParam().Shown); }))
             << terminal.ScreenText();
     }
     ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24)) << terminal.ScreenText();
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(2000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
 }
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(States, JobControl,
                          ::testing::Values(StopParam{"page", "", ""},
                                            StopParam{"find_prompt", "f", "Find:"}),
                          [](const ::testing::TestParamInfo<StopParam>& param_info) {
-                             return param_info.param.name;
+                             return param_info.param.Name;
                          });
 
 // A stop the reader cannot see (SIGSTOP) and the continue after it: the
@@ -81,17 +81,16 @@ TEST(JobControl, ContinueAfterAnUnseenStopRedraws) {
 }
 
 TEST(EndingSignals, GiveTheTerminalBackFirst) {
-    for (int signal_number :
-         {SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
-          SIGTRAP, SIGPWR, SIGRTMIN + 1, SIGRTMAX}) {
-        SCOPED_TRACE(signal_number);
+    for (int signalNumber : {SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                             SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGRTMIN + 1, SIGRTMAX}) {
+        SCOPED_TRACE(signalNumber);
         PtyTerminal terminal;
         ASSERT_TRUE(StartFixture(terminal));
-        terminal.Signal(signal_number);
+        terminal.Signal(signalNumber);
         ExitStatus status = terminal.WaitExit(3000);
-        ASSERT_TRUE(status.finished);
-        EXPECT_TRUE(status.signalled);
-        EXPECT_EQ(status.signal, signal_number);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_TRUE(status.Signalled);
+        EXPECT_EQ(status.Signal, signalNumber);
         ExpectTerminalRestored(terminal);
     }
 }

@@ -39,7 +39,7 @@ bool PageFitsTheTerminal(const PtyTerminal& terminal) {
     int top = LineOnRow(terminal, 2);
     for (int row = 2; row < rows; ++row) {
         int line = top + row - 2;
-        if (top < 1 || LineOnRow(terminal, row) != (line <= kFixtureLines ? line : -1))
+        if (top < 1 || LineOnRow(terminal, row) != (line <= FixtureLines ? line : -1))
             return false;
     }
     return BottomLineShown(terminal) == top + rows - 3;
@@ -71,8 +71,8 @@ TEST(TerminalSize, ThePageFollowsWhileItWaits) {
     EXPECT_TRUE(PageFitsTheTerminal(terminal));
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(2000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
 }
 
@@ -114,7 +114,7 @@ TEST(TerminalSize, DuringTheFindPrompt) {
     terminal.WaitQuiet(60, 1000);
     terminal.Send("\x1b");  // gives up the find
     ASSERT_TRUE(WaitForPage(terminal));
-    EXPECT_FALSE(terminal.Status().finished);
+    EXPECT_FALSE(terminal.Status().Finished);
 }
 
 // Below 80 x 24 one line says so; at a usable size again the page comes back.
