@@ -5,6 +5,8 @@
 // has no exceptions to unwind with.
 #include "platform/host/scripted/scripted_front.h"
 
+#include <poll.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +143,16 @@ void FrontIdle() {
     TheScript.ResizedSinceIdle = false;
     ReleaseWhenNothingWaits();
     ++TheScript.Clock;
+}
+
+// Scripted runs write to files and to devices that never stall: the device
+// is waited for alone.
+bool FrontWaitForDevice(int fd, int longestWaitMs) {
+    if (TheScript.BreakRequested)
+        return false;
+    pollfd device{fd, POLLOUT, 0};
+    poll(&device, 1, longestWaitMs);
+    return true;
 }
 
 void FrontDelay(uint16_t milliseconds) {
