@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "docreader_version.h"
 #include "tools/block_image.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
@@ -23,8 +24,10 @@ and saves it as OUTPUT, a program that shows the text when it is run. OUTPUT
 is written whole or not at all, and it gets the run bits.
 
 Options:
-  --reader FILE  the reader to copy; without it, the program docreader in the
-                 directory that holds docreader-build.
+  --reader FILE  the reader to copy; without it, the bare reader installed
+                 with docreader-build ()" DOCREADER_INSTALLED_READER R"( from
+                 the directory that holds docreader-build), or else the
+                 program docreader in that directory.
   --markup       INPUT is written in the markup below.
   --raw          INPUT is taken byte for byte: code page 437, CR line ends,
                  the style codes and link marks as bytes; no conversion.
@@ -40,6 +43,7 @@ Options:
                  output without one) as UTF-8 with LF line ends; with
                  --markup in markup, with --raw as the bytes themselves.
   --help         this text.
+  --version      the version of docreader-build.
 
 The text. Without --raw, INPUT is UTF-8; each character becomes its code page
 437 form (a character without one is an error) and LF or CR LF ends a line.
@@ -86,6 +90,7 @@ struct Options {
     bool HaveColours = false;
     Colours Colour;
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Files;
 };
 
@@ -140,6 +145,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
         const bool hasValue = i + 1 < args.size();
         if (arg == "--help" || arg == "-h") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--raw") {
             options.Raw = true;
         } else if (arg == "--markup") {
@@ -169,7 +176,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             options.Files.push_back(arg);
         }
     }
-    if (options.Help) {
+    if (options.Help || options.Version) {
         return true;
     }
     if (options.Raw && options.Markup && options.Extract.empty()) {
@@ -254,11 +261,7 @@ bool MakeDocument(const Options& options, const std::string& input, std::string&
 int Build(const Options& options, std::ostream& err) {
     const std::string& input = options.Files[0];
     const std::string& output = options.Files[1];
-    std::string reader = options.Reader;
-    if (reader.empty()) {
-        const std::string own = OwnDirectory();
-        reader = (own.empty() ? "." : own) + "/docreader";
-    }
+    const std::string reader = options.Reader.empty() ? DefaultReader() : options.Reader;
     std::vector<uint8_t> file;
     size_t offset = 0;
     if (!ReadReader(reader, file, offset, err)) {
@@ -362,6 +365,11 @@ int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.Help) {
         out << Help;
         return 0;
+    }
+    if (options.Version) {
+        out << "docreader-build " DOCREADER_VERSION "\n";
+        out.flush();
+        return out ? 0 : Failure;
     }
     return options.Extract.empty() ? Build(options, err) : Extract(options, out, err);
 }
