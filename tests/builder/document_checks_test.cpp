@@ -52,6 +52,7 @@ TEST(DocumentChecks, SizeAndLineEndLimits) {
         {"one byte too many", std::string(10001, 'x'),
          "10,001 bytes after conversion, 1 more than the 10,000"},
         {"far too big", std::string(12345, 'x'), "2,345 more"},
+        {"three digits over", std::string(10500, 'x'), "10,500 bytes after conversion, 500 more"},
         {"6998 line ends fit", Lines(6998), nullptr},
         {"6999 do not", Lines(6999), "6,999 line ends, 1 more than the 6,998"},
         {"the header's line end is not counted", "#T\r" + Lines(6998), nullptr},
@@ -115,6 +116,7 @@ TEST(DocumentChecks, WarnsAboutWhatTheReaderShowsDifferently) {
         {"an upper-case P", "P", 1, "'P' opens no header"},
         {"a wide title", "#" + eighty + "x\r", 1, "title is 81 columns"},
         {"style codes on the title", "f\x06T\x05\r", 1, "as glyphs"},
+        {"a highlight switched on in the title only", "f\x06T\rx", 1, "as glyphs"},
         {"a highlight left on",
          "a\r\x06"
          "b\x05\x10"
