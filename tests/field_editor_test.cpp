@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/cursor.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "platform/console.h"
 #include "platform/host/scripted/scripted_front.h"
-#include "viewer/colours.h"
 
 namespace {
 

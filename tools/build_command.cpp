@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "docreader_version.h"
+#include "document/document_format.h"
 #include "tools/block_image.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
@@ -290,8 +291,8 @@ int Build(const Options& options, std::ostream& err) {
     contents.Text = document;
     contents.Colour = options.Colour;
     if (HasHeaderLine(document)) {
-        contents.PrintAllowed = document[0] == 'p';
-        contents.FileAllowed = document[0] == 'f';
+        contents.PrintAllowed = document[0] == PrintHeader;
+        contents.FileAllowed = document[0] == PrintAndFileHeader;
         if (options.Print || options.File) {
             err << Where(input, 1) << "note: the header line '" << document[0]
                 << "' decides about printing; --print and --file are not used\n";

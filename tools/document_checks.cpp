@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/document_block.h"
+#include "document/document_format.h"
 
 namespace builder {
 namespace {
@@ -12,10 +13,9 @@ constexpr unsigned ScreenColumns = 80;
 constexpr unsigned TabColumns = 8;
 constexpr unsigned MaxBodyLineEnds = LineIndexCapacity - 2;
 constexpr unsigned LinkDigitsRead = 5;
-constexpr char LinkByte = 15;
 
 bool IsStyleCode(char c) {
-    return c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17;
+    return InStyleCodeSet(static_cast<uint8_t>(c));
 }
 
 bool IsDigit(char c) {
@@ -46,7 +46,7 @@ unsigned ScreenWidth(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '\t') {
             width += TabColumns;
-        } else if (line[i] == LinkByte) {
+        } else if (line[i] == LinkMarker) {
             while (i + 1 < line.size() && IsDigit(line[i + 1])) {
                 ++i;
             }
@@ -69,7 +69,7 @@ unsigned TitleWidth(const std::string& title) {
 void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount,
                 CheckResult& result) {
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != LinkByte) {
+        if (line[i] != LinkMarker) {
             continue;
         }
         size_t end = i + 1;
@@ -108,7 +108,7 @@ void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount
 }  // namespace
 
 bool HasHeaderLine(const std::string& document) {
-    return !document.empty() && (document[0] == '#' || document[0] == 'f' || document[0] == 'p');
+    return !document.empty() && IsHeaderLetter(static_cast<uint8_t>(document[0]));
 }
 
 unsigned BodyLineCount(const std::string& document) {
@@ -152,16 +152,16 @@ CheckResult CheckDocument(const std::string& document) {
                                               " columns wide; the reader shows the first 80"});
         }
         if (std::any_of(title.begin(), title.end(),
-                        [](char c) { return IsStyleCode(c) || c == LinkByte; })) {
+                        [](char c) { return IsStyleCode(c) || c == LinkMarker; })) {
             result.Warnings.push_back(
                 {1, "the title row shows style codes and link marks as glyphs"});
         }
     }
     // A highlight left on colours the rest of the page, up to the next switch.
-    const size_t lastSwitch =
-        document.find_last_of("\x03\x04\x05\x06\x10\x11", std::string::npos, 6);
+    const size_t lastSwitch = document.find_last_of(reinterpret_cast<const char*>(StyleCodeSet),
+                                                    std::string::npos, StyleCodeCount);
     if (lastSwitch != std::string::npos && lastSwitch >= bodyStart &&
-        (document[lastSwitch] == 3 || document[lastSwitch] == 6 || document[lastSwitch] == 16)) {
+        SwitchesHighlightOn(static_cast<uint8_t>(document[lastSwitch]))) {
         const auto line =
             std::count(document.begin(), document.begin() + static_cast<long>(lastSwitch), '\r');
         result.Warnings.push_back({static_cast<unsigned>(line) + 1,

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "document/document_format.h"
 #include "tools/document_checks.h"
 
 namespace builder {
@@ -17,10 +18,9 @@ struct StyleTag {
 };
 
 const StyleTag StyleTags[] = {
-    {"b", 6}, {"/b", 5}, {"u", 3}, {"/u", 4}, {"i", 16}, {"/i", 17},
+    {"b", BoldOn},        {"/b", BoldOff}, {"u", UnderlineOn},
+    {"/u", UnderlineOff}, {"i", ItalicOn}, {"/i", ItalicOff},
 };
-
-constexpr char LinkByte = 15;
 
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
@@ -95,7 +95,7 @@ bool ExpandMarkup(const std::string& source, std::string& document, SourcePlace&
                    std::all_of(tag.begin() + 1, tag.end(), IsNameChar)) {
             const std::string name = tag.substr(1);
             if (tag[0] == '>') {
-                document.push_back(LinkByte);
+                document.push_back(static_cast<char>(LinkMarker));
                 if (AllDigits(name)) {
                     document += name;
                 } else {
@@ -152,7 +152,7 @@ std::string WriteMarkup(const std::string& document) {
             markup += "{{";
         } else if (style != std::end(StyleTags)) {
             markup += std::string("{") + style->Name + "}";
-        } else if (c == LinkByte && i + 1 < document.size() && IsDigit(document[i + 1])) {
+        } else if (c == LinkMarker && i + 1 < document.size() && IsDigit(document[i + 1])) {
             size_t end = i + 1;
             while (end < document.size() && IsDigit(document[end])) {
                 ++end;

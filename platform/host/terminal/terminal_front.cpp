@@ -35,6 +35,7 @@
 #include "platform/host/terminal/term_keys.h"
 #include "platform/host/terminal/term_scroll.h"
 #include "platform/host/terminal/term_sgr.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ void AddDescribedKeys() {
             char name[8];
             std::snprintf(name, sizeof name, "kf%d", 11 + i);
             if (const char* s = TerminfoString(name)) {
-                KeyDecoderAddSequence(front.keys, s, static_cast<uint8_t>(0x54 + i));
+                KeyDecoderAddSequence(front.keys, s, static_cast<uint8_t>(ScanCode::ShiftF1 + i));
             }
         }
     }
@@ -272,12 +273,21 @@ void AddDescribedKeys() {
         uint8_t scanCode;
     };
     static const Described described[] = {
-        {"khome", 0x47}, {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52},
-        {"kdch1", 0x53}, {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcub1", 0x4B}, {"kcuf1", 0x4D},
-        {"kcbt", 0x0F},  {"kf11", 0x85},  {"kf12", 0x86},  {"kNXT5", 0x76}, {"kPRV5", 0x84},
-        {"kHOM5", 0x77}, {"kEND5", 0x75}, {"kLFT5", 0x73}, {"kRIT5", 0x74}, {"kUP5", 0x8D},
-        {"kDN5", 0x91},  {"kNXT3", 0xA1}, {"kPRV3", 0x99}, {"kHOM3", 0x97}, {"kEND3", 0x9F},
-        {"kUP3", 0x98},  {"kDN3", 0xA0},  {"kLFT3", 0x9B}, {"kRIT3", 0x9D},
+        {"khome", ScanCode::Home},      {"kend", ScanCode::End},
+        {"kpp", ScanCode::PgUp},        {"knp", ScanCode::PgDn},
+        {"kich1", ScanCode::Ins},       {"kdch1", ScanCode::Del},
+        {"kcuu1", ScanCode::Up},        {"kcud1", ScanCode::Down},
+        {"kcub1", ScanCode::Left},      {"kcuf1", ScanCode::Right},
+        {"kcbt", ScanCode::ShiftTab},   {"kf11", ScanCode::F11},
+        {"kf12", ScanCode::F12},        {"kNXT5", ScanCode::CtrlPgDn},
+        {"kPRV5", ScanCode::CtrlPgUp},  {"kHOM5", ScanCode::CtrlHome},
+        {"kEND5", ScanCode::CtrlEnd},   {"kLFT5", ScanCode::CtrlLeft},
+        {"kRIT5", ScanCode::CtrlRight}, {"kUP5", ScanCode::CtrlUp},
+        {"kDN5", ScanCode::CtrlDown},   {"kNXT3", ScanCode::AltPgDn},
+        {"kPRV3", ScanCode::AltPgUp},   {"kHOM3", ScanCode::AltHome},
+        {"kEND3", ScanCode::AltEnd},    {"kUP3", ScanCode::AltUp},
+        {"kDN3", ScanCode::AltDown},    {"kLFT3", ScanCode::AltLeft},
+        {"kRIT3", ScanCode::AltRight},
     };
     for (const Described& d : described) {
         if (const char* s = TerminfoString(d.name)) {
@@ -291,7 +301,8 @@ void AddDescribedKeys() {
     static const struct {
         int firstNumber;
         uint8_t firstScan;
-    } functionGroups[] = {{1, 0x3B}, {13, 0x54}, {25, 0x5E}, {49, 0x68}};
+    } functionGroups[] = {
+        {1, ScanCode::F1}, {13, ScanCode::ShiftF1}, {25, ScanCode::CtrlF1}, {49, ScanCode::AltF1}};
     for (const auto& group : functionGroups) {
         for (int i = 0; i < 10; ++i) {
             char name[8];
