@@ -468,7 +468,7 @@ TEST_F(BuildCommand, ProgramFindsTheInstalledBareReader) {
         const fs::path bare = fs::path(root + "/bin") / DOCREADER_INSTALLED_READER;
         if (layout.BareReader) {
             fs::create_directories(bare.parent_path());
-            fs::copy_file(reader_, bare);
+            fs::copy_file(Reader_, bare);
         }
         if (layout.Beside != nullptr) {
             Write("prefix/bin/docreader", layout.Beside);

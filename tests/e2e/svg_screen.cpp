@@ -48,14 +48,14 @@ struct Look {
 };
 
 Look LookOf(const Cell& cell) {
-    int foreground = cell.fg < 0 ? DefaultForeground : cell.fg;
-    int background = cell.bg < 0 ? DefaultBackground : cell.bg;
-    if (cell.reverse) {
+    int foreground = cell.Fg < 0 ? DefaultForeground : cell.Fg;
+    int background = cell.Bg < 0 ? DefaultBackground : cell.Bg;
+    if (cell.Reverse) {
         int swapped = foreground;
         foreground = background;
         background = swapped;
     }
-    return {Rgb(foreground), Rgb(background), cell.bold, cell.underline};
+    return {Rgb(foreground), Rgb(background), cell.Bold, cell.Underline};
 }
 
 bool IsBlank(uint32_t codepoint) {
@@ -107,20 +107,20 @@ void AddGlyphs(const std::vector<Cell>& row, int top, std::string& svg) {
     size_t start = 0;
     while (start < row.size()) {
         const Look look = LookOf(row[start]);
-        if (IsBlank(row[start].codepoint) && !look.Underline) {
+        if (IsBlank(row[start].Codepoint) && !look.Underline) {
             ++start;
             continue;
         }
         size_t end = start + 1;
         while (end < row.size() && LookOf(row[end]) == look &&
-               (!IsBlank(row[end].codepoint) || look.Underline))
+               (!IsBlank(row[end].Codepoint) || look.Underline))
             ++end;
         std::string positions;
         std::string glyphs;
         for (size_t column = start; column < end; ++column) {
             positions +=
                 (column == start ? "" : " ") + Number(static_cast<int>(column) * CellWidth);
-            glyphs += IsBlank(row[column].codepoint) ? "&#160;" : Escaped(row[column].codepoint);
+            glyphs += IsBlank(row[column].Codepoint) ? "&#160;" : Escaped(row[column].Codepoint);
         }
         svg += "<text x=\"" + positions + "\" y=\"" + Number(top + Baseline) + "\" fill=\"" +
                look.Foreground + "\"" + (look.Bold ? " font-weight=\"bold\"" : "") +

@@ -12,10 +12,10 @@ namespace {
 
 Cell MakeCell(uint32_t codepoint, int fg, int bg, bool reverse = false) {
     Cell cell;
-    cell.codepoint = codepoint;
-    cell.fg = fg;
-    cell.bg = bg;
-    cell.reverse = reverse;
+    cell.Codepoint = codepoint;
+    cell.Fg = fg;
+    cell.Bg = bg;
+    cell.Reverse = reverse;
     return cell;
 }
 
