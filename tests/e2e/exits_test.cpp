@@ -147,6 +147,7 @@ TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
         Launch launch;
         launch.Argv = {FixtureReader(), "--help"};
         launch.StdoutToPipe = intoPipe;
+        launch.Rows = 50;  // the whole usage stays in view
         ASSERT_TRUE(terminal.Start(launch));
         ExitStatus status = terminal.WaitExit(3000);
         ASSERT_TRUE(status.Finished);
