@@ -36,10 +36,10 @@ while [ $# -ge 2 ]; do
             grep -qF -- "${option//-/\\-}" "$page" || fail "$name: $option of --help is missing"
         done
         # The environment variables of its "Environment:" part, in ENVIRONMENT.
-        for variable in $(sed -n '/^Environment:/,/^$/s/^  \([A-Z][A-Z0-9_]*\) .*/\1/p' <<<"$help"); do
+        while read -r variable; do
             sed -n '/^\.SH ENVIRONMENT/,/^\.SH/p' "$page" | grep -q "^\.B $variable\$" ||
                 fail "$name: $variable of --help is not in ENVIRONMENT"
-        done
+        done < <(sed -n '/^Environment:/,/^$/s/^  \([A-Z][A-Z0-9_]*\) .*/\1/p' <<<"$help")
     fi
     # --version, which both programs have.
     grep -qF -- '\-\-version' "$page" || fail "$name: --version is missing"
