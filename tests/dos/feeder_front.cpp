@@ -1,0 +1,208 @@
+// The feeder's rules over the PC model (see tests/dos/feeder.asm): a poll
+// that finds the buffer empty takes a busy mark and types the next key for the
+// poll after it, a read that would wait types it at once, a mark is taken at
+// an idle call with the buffer empty or at a read that would wait, and
+// Ctrl-Break empties the buffer
+// and leaves the word 0000h in it. A script that runs out types Esc at an
+// idle call and N at a read, and the file says so.
+#include "tests/dos/feeder_front.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/bios.h"
+#include "platform/host/front.h"
+#include "platform/host/pc_model.h"
+#include "tests/dos/snapshot_file.h"
+#include "tools/file_io.h"
+
+namespace {
+
+// The BIOS buffer holds 15 keys.
+constexpr size_t BufferKeys = 15;
+// A program that polls this often without being given a key would poll for
+// ever under the feeder too (a mark where it waits without the idle call).
+constexpr uint32_t PollsBeforeGivingUp = 5000000;
+
+struct FeederState {
+    std::vector<ScriptItem> Items;
+    size_t Next = 0;
+    std::deque<uint16_t> Buffer;  // the BIOS keyboard buffer
+    bool ScanCodePending = false;
+    uint8_t PendingScanCode = 0;
+    bool BreakRequested = false;
+    uint32_t Clock = 0;
+    uint32_t PollsWithoutKey = 0;
+    SnapshotFile Snapshots;
+    std::string SnapshotPath;
+};
+
+FeederState feeder;
+
+ItemKind NextKind() {
+    return feeder.Next < feeder.Items.size() ? feeder.Items[feeder.Next].Kind : ItemKind::End;
+}
+
+void StuffKey(uint16_t keyWord) {
+    feeder.PollsWithoutKey = 0;
+    if (feeder.Buffer.size() < BufferKeys) {
+        feeder.Buffer.push_back(keyWord);
+    }
+}
+
+void TakeSnapshot(char kind, uint8_t exitCode) {
+    Snapshot s;
+    s.Kind = kind;
+    s.Rows = PcModelRows() > MaxSnapshotRows ? MaxSnapshotRows : PcModelRows();
+    s.CursorColumn0 = PcModelCursorColumn0();
+    s.CursorRow0 = PcModelCursorRow0();
+    s.CursorStart = PcModelCursorStart();
+    s.CursorEnd = PcModelCursorEnd();
+    s.VideoMode = PcModelVideoMode();
+    s.ExitCode = exitCode;
+    const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
+    s.Cells.assign(ram, ram + size_t{s.Rows} * 160);
+    feeder.Snapshots.Snapshots.push_back(s);
+}
+
+void DoBreak() {
+    feeder.Buffer.clear();
+    feeder.BreakRequested = true;
+    StuffKey(0x0000);
+}
+
+void FeedForPoll() {
+    while (NextKind() == ItemKind::BusyMark) {
+        TakeSnapshot('S', 0);
+        ++feeder.Next;
+    }
+    switch (NextKind()) {
+        case ItemKind::Key:
+            StuffKey(feeder.Items[feeder.Next++].KeyWord);
+            break;
+        case ItemKind::Break:
+            DoBreak();
+            ++feeder.Next;
+            break;
+        default:
+            if (++feeder.PollsWithoutKey >= PollsBeforeGivingUp) {
+                std::fprintf(stderr, "the program polls for keys without end (#busy?)\n");
+                std::_Exit(3);
+            }
+            break;
+    }
+}
+
+void FeedForRead() {
+    while (NextKind() == ItemKind::Mark || NextKind() == ItemKind::BusyMark) {
+        TakeSnapshot('S', 0);
+        ++feeder.Next;
+    }
+    switch (NextKind()) {
+        case ItemKind::Key:
+            StuffKey(feeder.Items[feeder.Next++].KeyWord);
+            break;
+        case ItemKind::Break:
+            DoBreak();
+            ++feeder.Next;
+            break;
+        default:
+            feeder.Snapshots.Flags |= ScriptRanOut;
+            StuffKey(0x314E);  // N
+            break;
+    }
+}
+
+void FeedAtIdle() {
+    if (!feeder.Buffer.empty()) {
+        return;
+    }
+    while (NextKind() == ItemKind::Mark) {
+        TakeSnapshot('S', 0);
+        ++feeder.Next;
+    }
+    if (NextKind() == ItemKind::End) {
+        feeder.Snapshots.Flags |= ScriptRanOut;
+        StuffKey(0x011B);  // Esc
+    }
+}
+
+}  // namespace
+
+void FeederFrontSetUp(const std::vector<ScriptItem>& items, const std::string& snapshotPath) {
+    feeder = FeederState{};
+    feeder.Items = items;
+    feeder.SnapshotPath = snapshotPath;
+}
+
+// --- The front, as the console sees it.
+
+void FrontStart() {}
+
+// The console's key test (int 16h AH=01h): the pending scan code of an
+// extended key counts, then the buffer.
+bool FrontKeyAvailable() {
+    if (feeder.ScanCodePending || !feeder.Buffer.empty()) {
+        return true;
+    }
+    FeedForPoll();
+    return false;
+}
+
+// The console's read (int 16h AH=00h): an extended key gives 0 and then its
+// scan code.
+uint8_t FrontReadCharacter() {
+    if (feeder.ScanCodePending) {
+        feeder.ScanCodePending = false;
+        return feeder.PendingScanCode;
+    }
+    if (feeder.Buffer.empty()) {
+        FeedForRead();
+    }
+    if (feeder.Buffer.empty()) {
+        std::fprintf(stderr, "the keyboard buffer is full of nothing\n");
+        std::_Exit(3);
+    }
+    uint16_t keyWord = feeder.Buffer.front();
+    feeder.Buffer.pop_front();
+    if (LowByte(keyWord) == 0) {
+        feeder.ScanCodePending = true;
+        feeder.PendingScanCode = HighByte(keyWord);
+    }
+    return LowByte(keyWord);
+}
+
+void FrontIdle() {
+    FeedAtIdle();
+    ++feeder.Clock;
+}
+
+void FrontDelay(uint16_t milliseconds) {
+    feeder.Clock += milliseconds;
+}
+
+uint32_t FrontMilliseconds() {
+    return feeder.Clock;
+}
+
+void FrontBell() {}
+
+void FrontConsoleText(const char*, uint16_t) {}
+
+bool FrontBreakRequested() {
+    return feeder.BreakRequested;
+}
+
+void FrontExit(uint8_t code) {
+    TakeSnapshot('X', code);
+    std::vector<uint8_t> bytes = SnapshotBytes(feeder.Snapshots);
+    std::string error;
+    if (!builder::WriteFileAtomically(feeder.SnapshotPath, bytes, false, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::_Exit(2);
+    }
+    std::_Exit(0);
+}
