@@ -9,12 +9,12 @@
 #include <string>
 
 #include "console/cursor.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "document/document_block.h"
 #include "platform/console.h"
 #include "platform/host/scripted/scripted_front.h"
 #include "print/print_job.h"
-#include "viewer/colours.h"
 
 namespace {
 

@@ -3,12 +3,15 @@
 
 #include "console/screen_writer.h"
 #include "platform/bios.h"
+#include "platform/video.h"
 
 uint8_t NormalCursorStart = 6;
 
 void CursorStartUp() {
-    NormalCursorStart = VideoSegment == 0xB000 ? 12 : 6;
+    NormalCursorStart = VideoSegment == MonochromeSegment ? 12 : 6;
 }
+
+namespace {
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     Registers regs{};
@@ -17,9 +20,11 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     VideoBios(regs);
 }
 
+}  // namespace
+
 // A monochrome character cell has 14 scan lines, a colour one 8.
 void NormalCursor() {
-    SetCursorShape(NormalCursorStart, VideoSegment == 0xB000 ? 13 : 7);
+    SetCursorShape(NormalCursorStart, VideoSegment == MonochromeSegment ? 13 : 7);
 }
 
 void HiddenCursor() {

@@ -2,13 +2,12 @@
 // document is shown, a normal underline while a field is edited and at exit.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 extern uint8_t NormalCursorStart;
 
 // Start-up, after SelectVideoSegment: the normal cursor's first scan line.
 void CursorStartUp();
 
-void SetCursorShape(uint8_t startLine, uint8_t endLine);
 void NormalCursor();
 void HiddenCursor();

@@ -5,25 +5,16 @@
 
 #include "console/cursor.h"
 #include "console/keys_prompts.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "document/document_block.h"
 #include "platform/console.h"
-#include "viewer/colours.h"
+#include "platform/key_codes.h"
 
 bool InsertMode = true;
 uint16_t EditorResult;
 
 namespace {
-
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-constexpr uint8_t ScanHome = 0x47;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
-constexpr uint8_t ScanEnd = 0x4F;
-constexpr uint8_t ScanIns = 0x52;
-constexpr uint8_t ScanDel = 0x53;
 
 // One edit's state, discarded on return.
 struct Edit {
@@ -101,26 +92,26 @@ void DeleteAtCursor(Edit& edit) {
 
 void HandleExtendedKey(Edit& edit, uint8_t scanCode) {
     switch (scanCode) {
-        case ScanLeft:
+        case ScanCode::Left:
             if (edit.CursorIndex > 1) {
                 --edit.CursorIndex;
                 CursorLeft();
                 RedrawField(edit);
             }
             break;
-        case ScanRight:
+        case ScanCode::Right:
             if (edit.CursorIndex < edit.MaxLength && edit.CursorIndex <= edit.EditText.Length) {
                 ++edit.CursorIndex;
                 CursorRight();
                 RedrawField(edit);
             }
             break;
-        case ScanHome:
+        case ScanCode::Home:
             MoveCursor(edit.StartColumn, CursorRow());
             edit.CursorIndex = 1;
             RedrawField(edit);
             break;
-        case ScanEnd: {
+        case ScanCode::End: {
             const uint8_t length = edit.EditText.Length;
             if (length < edit.MaxLength) {
                 edit.CursorIndex = static_cast<uint16_t>(length + 1);
@@ -132,10 +123,10 @@ void HandleExtendedKey(Edit& edit, uint8_t scanCode) {
             RedrawField(edit);
             break;
         }
-        case ScanIns:
+        case ScanCode::Ins:
             InsertMode = !InsertMode;
             break;
-        case ScanDel:
+        case ScanCode::Del:
             DeleteAtCursor(edit);
             break;
         default:
@@ -179,20 +170,20 @@ ShortString FieldEditor(uint8_t column, uint8_t row, const ShortString& defaultT
             HandleExtendedKey(edit, key);
         } else if (IsEditable(key)) {
             TypeChar(edit, static_cast<char>(key));
-        } else if (key == KeyBackspace) {
+        } else if (key == BackspaceKey) {
             if (edit.CursorIndex > 1) {
                 --edit.CursorIndex;
                 CursorLeft();
                 DeleteAtCursor(edit);
             }
-        } else if (key == KeyEsc) {
+        } else if (key == EscKey) {
             edit.EditText = savedDefault;
         }
         // The loop ends on the code alone: an extended key whose scan code is
         // 13 or 27 ends the edit too, without the Esc reset.
-    } while (key != KeyEnter && key != KeyEsc);
+    } while (key != EnterKey && key != EscKey);
 
-    result = key == KeyEnter ? 1 : 0;
+    result = key == EnterKey ? 1 : 0;
     HiddenCursor();
     TextAttr = NormalAttr;
     return edit.EditText;

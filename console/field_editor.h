@@ -2,7 +2,7 @@
 // insert and overwrite, ended by Enter (accept) or Esc (the default back).
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
 

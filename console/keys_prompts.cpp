@@ -1,11 +1,10 @@
 // Key reading with the DOS idle call, and the status row as message row.
 #include "console/keys_prompts.h"
 
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "viewer/colours.h"
-#include "viewer/status_row.h"
 
 bool ExtendedKey = false;
 

@@ -2,7 +2,7 @@
 // two-second messages and yes/no questions.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
 #include "document/document_block.h"

@@ -4,7 +4,7 @@
 // 32-bit integer.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
 

@@ -6,7 +6,7 @@
 #include "platform/bios.h"
 #include "platform/video.h"
 
-uint16_t VideoSegment = 0xB800;
+uint16_t VideoSegment = ColourSegment;
 bool RetraceWait = false;
 
 namespace {
@@ -44,10 +44,10 @@ void StoreCell(uint16_t offset, uint16_t cell) {
 
 void SelectVideoSegment() {
     if (GetVideoMode() == 7) {
-        VideoSegment = 0xB000;
+        VideoSegment = MonochromeSegment;
         RetraceWait = false;
     } else {
-        VideoSegment = 0xB800;
+        VideoSegment = ColourSegment;
         RetraceWait = !IsEgaOrBetter();
     }
 }
@@ -80,7 +80,7 @@ uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
 }
 
 bool IsColourScreen() {
-    return VideoSegment == 0xB800;
+    return VideoSegment == ColourSegment;
 }
 
 // Three video BIOS queries, VGA ones first; a BIOS without the function hands
@@ -115,12 +115,12 @@ uint8_t GetVideoMode() {
     return LowByte(regs.AX);
 }
 
-void BlinkOff(uint8_t adapterClass) {
-    if (adapterClass == 2) {
+void BlinkOff(ScreenAdapter adapter) {
+    if (adapter == ScreenAdapter::CgaClass) {
         // 80x25 text, video on, blink off. The BIOS's copy of the register is
         // left as it was.
         PortOut(CgaModeControlPort, 0x09);
-    } else if (adapterClass == 3) {
+    } else if (adapter == ScreenAdapter::EgaVgaClass) {
         Registers regs{};
         regs.AX = 0x1003;
         regs.BX = 0x0000;  // bit 7 is intensity
@@ -128,10 +128,10 @@ void BlinkOff(uint8_t adapterClass) {
     }
 }
 
-void BlinkOn(uint8_t adapterClass) {
-    if (adapterClass == 2) {
+void BlinkOn(ScreenAdapter adapter) {
+    if (adapter == ScreenAdapter::CgaClass) {
         PortOut(CgaModeControlPort, 0x29);
-    } else if (adapterClass == 3) {
+    } else if (adapter == ScreenAdapter::EgaVgaClass) {
         Registers regs{};
         regs.AX = 0x1003;
         regs.BX = 0x0001;  // bit 7 is blink

@@ -3,8 +3,9 @@
 // the adapter queries and the blink switch.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "console/screen_state.h"
 #include "console/short_string.h"
 
 // Set once by SelectVideoSegment.
@@ -28,10 +29,10 @@ bool IsColourScreen();
 bool IsEgaOrBetter();
 uint8_t GetVideoMode();
 
-// Attribute bit 7 as bright background (BlinkOff) or blink (BlinkOn), for an
-// adapter class 1 (monochrome), 2 (CGA class) or 3 (EGA/VGA).
-void BlinkOff(uint8_t adapterClass);
-void BlinkOn(uint8_t adapterClass);
+// Attribute bit 7 as bright background (BlinkOff) or blink (BlinkOn); a
+// monochrome adapter has no switch.
+void BlinkOff(ScreenAdapter adapter);
+void BlinkOn(ScreenAdapter adapter);
 
 // `count` copies of `c`.
 ShortString RepeatChar(char c, uint8_t count);

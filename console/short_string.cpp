@@ -22,20 +22,6 @@ void AppendText(ShortString& target, const char* text) {
     }
 }
 
-void AppendString(ShortString& target, const ShortString& tail) {
-    AppendChars(target, tail.Chars, tail.Length);
-}
-
 void AppendChar(ShortString& target, char c) {
     AppendChars(target, &c, 1);
-}
-
-bool SameText(const ShortString& text, const char* expected) {
-    uint16_t i = 0;
-    for (; expected[i] != '\0'; ++i) {
-        if (i >= text.Length || text.Chars[i] != expected[i]) {
-            return false;
-        }
-    }
-    return i == text.Length;
 }

@@ -2,7 +2,7 @@
 // form of every text the reader shows, edits or searches for.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 constexpr uint8_t ShortStringCapacity = 255;
 
@@ -16,9 +16,7 @@ ShortString MakeShortString(const char* text);
 // Appends as much as fits in 255 characters.
 void AppendChars(ShortString& target, const char* chars, uint16_t count);
 void AppendText(ShortString& target, const char* text);
-void AppendString(ShortString& target, const ShortString& tail);
 void AppendChar(ShortString& target, char c);
-bool SameText(const ShortString& text, const char* expected);
 
 // a..z to A..Z; every other code unchanged.
 inline uint8_t UpperCase(uint8_t c) {

@@ -3,6 +3,7 @@
 // a document of its own into a copy of the program. The whole block is
 // computed at compile time, so its bytes are in the program file.
 #include "document/document_block.h"
+#include "document/document_format.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ struct TextWriter {
             Put(*text);
         }
     }
-    constexpr void PutLineEnd() { Put('\r'); }
+    constexpr void PutLineEnd() { Put(static_cast<char>(CarriageReturn)); }
 };
 
 // A character class map with the members first..last set.
@@ -121,8 +122,9 @@ constexpr DocumentBlock BuildDeliveredBlock() {
     block.Reserved = 0;
     block.LinkCount = 0;
     block.ScreenOnly = 0;
-    AddMembers(block.StyleCodes, 3, 6);
-    AddMembers(block.StyleCodes, 16, 17);
+    for (uint8_t code : StyleCodeSet) {
+        AddMembers(block.StyleCodes, code, code);
+    }
     AddMembers(block.DigitChars, '0', '9');
     // Characters 32..125 of a full map, of which bytes 4..15 are kept.
     uint8_t editable[32] = {};

@@ -5,10 +5,9 @@
 // or the index.
 #include "document/document_block.h"
 
+#include "document/document_format.h"
 namespace {
 
-constexpr uint8_t CarriageReturn = 13;
-constexpr uint8_t ShiftIn = 15;           // opens a link marker
 constexpr uint16_t LinkLinesLimit = 100;  // links count in body lines 1..99
 // The index holds the lines, one end entry and, for a text that ends in CR,
 // the sentinel: at most this many CRs in the body.
@@ -27,10 +26,6 @@ uint16_t TextLengthFromBlock() {
     return static_cast<uint16_t>(stored - 1);
 }
 
-bool OpensHeader(uint8_t c) {
-    return c == '#' || c == 'f' || c == 'p';
-}
-
 }  // namespace
 
 void PrepareDocument(ViewState& view) {
@@ -40,15 +35,15 @@ void PrepareDocument(ViewState& view) {
     view.BodyStart = 1;
     // Only bytes 1..TextLength are ever read: what lies after the text in the
     // buffer is ignored, whatever it holds.
-    if (view.TextLength >= 1 && OpensHeader(text[0])) {
+    if (view.TextLength >= 1 && IsHeaderLetter(text[0])) {
         while (view.BodyStart <= view.TextLength && text[view.BodyStart - 1] != CarriageReturn) {
             ++view.BodyStart;
         }
         // Past the header's CR; a header without CR runs to the end of the
         // text as though a CR followed it, and the body is empty.
         ++view.BodyStart;
-        TheDocumentBlock.FileAllowed = text[0] == 'f' ? 1 : 0;
-        TheDocumentBlock.PrintAllowed = text[0] == 'p' ? 1 : 0;
+        TheDocumentBlock.FileAllowed = text[0] == PrintAndFileHeader ? 1 : 0;
+        TheDocumentBlock.PrintAllowed = text[0] == PrintHeader ? 1 : 0;
     }
     view.DrawPos = view.BodyStart;
 
@@ -68,7 +63,7 @@ void PrepareDocument(ViewState& view) {
             }
             ++view.BottomLine;
             view.LineStart[view.BottomLine] = static_cast<uint16_t>(view.ScanPos + 1);
-        } else if (view.BottomLine < LinkLinesLimit && c == ShiftIn &&
+        } else if (view.BottomLine < LinkLinesLimit && c == LinkMarker &&
                    TheDocumentBlock.LinkCount < LinkTableCapacity) {
             ++TheDocumentBlock.LinkCount;
             view.LinkTable[TheDocumentBlock.LinkCount] = view.ScanPos;

@@ -4,8 +4,8 @@
 // that derives the line index and the link table from the text.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 constexpr uint16_t TextCapacity = 10000;
 constexpr uint16_t LineIndexCapacity = 7000;

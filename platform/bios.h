@@ -2,7 +2,7 @@
 // the printer status (int 17h) and the DOS idle call (int 28h).
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The general registers of a software interrupt call, in and out.
 struct Registers {

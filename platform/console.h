@@ -4,7 +4,7 @@
 // toolkit rely on these results and on nothing of how they are produced.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The console's current attribute: text output and line insert/delete use it.
 extern uint8_t TextAttr;
@@ -36,11 +36,19 @@ void DeleteLine();
 // Text at the cursor in TextAttr; the cursor moves on. The character 7 sounds
 // the bell and fills no cell; CR and LF move the cursor as a console does.
 void WriteText(const char* chars, uint16_t length);
+
+// Written over WriteText, the same on every target (console_text.cpp).
 void WriteChar(char c);
 // A whole number right-aligned in at least minWidth columns, leading spaces.
 void WriteNumber(int32_t value, uint8_t minWidth);
 // CR LF.
 void WriteLineEnd();
+
+// The decimal digits of a whole number, a '-' first when it is negative, in
+// `text` (room for DecimalRoom characters); returns how many. It needs no
+// 64-bit arithmetic, which a 16-bit PC would take from a run-time library.
+constexpr uint8_t DecimalRoom = 11;
+uint8_t FormatDecimal(int32_t value, char* text);
 
 // True when a key is waiting.
 bool KeyAvailable();

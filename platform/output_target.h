@@ -4,7 +4,7 @@
 // file may be buffered.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Opens the channel on "LPT1" (the printer) or on a file name, created or
 // emptied. False when it cannot be opened.

@@ -2,7 +2,7 @@
 // the one entry the host calls.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Number of command-line parameters (the program's name not counted).
 uint8_t ParamCount();

@@ -2,7 +2,7 @@
 // processor's interrupt flag.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // One 16-bit store into video memory: character in the low byte, attribute in
 // the high byte. Every store lands inside the adapter's video memory, whatever
@@ -14,6 +14,11 @@ void PortOut(uint16_t port, uint8_t value);
 
 void DisableInterrupts();
 void EnableInterrupts();
+
+// The text-mode video memory: the monochrome adapter's and the colour
+// adapters' segment.
+constexpr uint16_t MonochromeSegment = 0xB000;
+constexpr uint16_t ColourSegment = 0xB800;
 
 // Ports of the CGA-class adapters.
 constexpr uint16_t CgaStatusPort = 0x3DA;

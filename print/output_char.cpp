@@ -5,38 +5,37 @@
 #include "print/output_char.h"
 
 #include "document/document_block.h"
+#include "document/document_format.h"
 #include "platform/output_target.h"
 #include "print/print_job.h"
 
 namespace {
 
 constexpr uint8_t Escape = 0x1B;
-constexpr uint8_t Tab = 9;
-constexpr uint8_t CarriageReturn = 13;
 
 // Counted commands: the length byte first.
-const uint8_t UnderlineOn[] = {2, 0x2D, 0x01};
-const uint8_t UnderlineOff[] = {2, 0x2D, 0x00};
-const uint8_t EmphasizedOn[] = {1, 0x45};
-const uint8_t EmphasizedOff[] = {1, 0x46};
-const uint8_t ItalicOn[] = {1, 0x34};
-const uint8_t ItalicOff[] = {1, 0x35};
+const uint8_t UnderlineOnCommand[] = {2, 0x2D, 0x01};
+const uint8_t UnderlineOffCommand[] = {2, 0x2D, 0x00};
+const uint8_t EmphasizedOnCommand[] = {1, 0x45};
+const uint8_t EmphasizedOffCommand[] = {1, 0x46};
+const uint8_t ItalicOnCommand[] = {1, 0x34};
+const uint8_t ItalicOffCommand[] = {1, 0x35};
 
 // The escape command for a style code, or nullptr for any other character.
 const uint8_t* StyleCommand(uint8_t c) {
     switch (c) {
-        case 3:
-            return UnderlineOn;
-        case 4:
-            return UnderlineOff;
-        case 5:
-            return EmphasizedOff;
-        case 6:
-            return EmphasizedOn;
-        case 16:
-            return ItalicOn;
-        case 17:
-            return ItalicOff;
+        case UnderlineOn:
+            return UnderlineOnCommand;
+        case UnderlineOff:
+            return UnderlineOffCommand;
+        case BoldOff:
+            return EmphasizedOffCommand;
+        case BoldOn:
+            return EmphasizedOnCommand;
+        case ItalicOn:
+            return ItalicOnCommand;
+        case ItalicOff:
+            return ItalicOffCommand;
         default:
             return nullptr;
     }
@@ -47,8 +46,8 @@ void WriteEightSpaces() {
     OutputWrite(spaces, 8);
 }
 
-}  // namespace
-
+// ESC and the bytes of a counted command (length byte first), when EpsonCodes
+// is set.
 void SendEscape(const uint8_t* command) {
     if (!TheDocumentBlock.EpsonCodes) {
         return;
@@ -61,6 +60,8 @@ void SendEscape(const uint8_t* command) {
     }
     OutputWrite(sequence, static_cast<uint16_t>(length + 1));
 }
+
+}  // namespace
 
 void OutputChar(uint8_t c) {
     const uint8_t* command = StyleCommand(c);

@@ -2,12 +2,8 @@
 // the style codes, eight spaces for a tab, CR LF for a CR.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Writes the bytes for c to the output target, then sets OutputError from the
 // target's error state.
 void OutputChar(uint8_t c);
-
-// ESC and the bytes of a counted command (length byte first), when EpsonCodes
-// is set.
-void SendEscape(const uint8_t* command);

@@ -7,23 +7,21 @@
 #include "console/field_editor.h"
 #include "console/keys_prompts.h"
 #include "console/number_conversion.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "console/short_string.h"
+#include "document/document_format.h"
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/output_target.h"
 #include "print/output_char.h"
-#include "viewer/colours.h"
-#include "viewer/status_row.h"
 
 bool ToFile;
 
 namespace {
 
-constexpr uint8_t EscKey = 27;
-constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t FormFeed = 0x0C;
-constexpr uint8_t LinkMarker = 15;
 constexpr uint8_t PromptAttr = 0x1E;  // MakeAttr(14, 1): yellow on blue
 constexpr uint8_t DefaultPageLength = 66;
 constexpr uint8_t ShortestPage = 13;
@@ -56,22 +54,10 @@ uint8_t ReadChoice(uint8_t first, uint8_t second) {
 }
 
 ShortString DecimalText(int32_t value) {
-    char digits[12];
-    uint8_t count = 0;
-    // Widened so that the most negative value has a magnitude too.
-    int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
+    char digits[DecimalRoom];
     ShortString text;
     text.Length = 0;
-    if (value < 0) {
-        AppendChar(text, '-');
-    }
-    while (count > 0) {
-        AppendChar(text, digits[--count]);
-    }
+    AppendChars(text, digits, FormatDecimal(value, digits));
     return text;
 }
 
@@ -142,6 +128,30 @@ bool OpenOutputFile(ViewState& view) {
     }
     Prompt("  SENDING TO FILE ");
     return true;
+}
+
+// "  PRINTING (press Esc to cancel)  " on the status row in 1Eh.
+void ShowPrintingMessage() {
+    WriteAt(1, ScreenRows, MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
+}
+
+// The heading of page PageNumber: the number right-aligned in 73 columns, a
+// period, and six line ends.
+void PrintPageHeading(const ViewState& view) {
+    char digits[DecimalRoom];
+    const uint8_t count = FormatDecimal(view.PageNumber, digits);
+    uint8_t line[HeadingWidth + 1];
+    for (uint8_t column = 0; column < HeadingWidth - count; ++column) {
+        line[column] = ' ';
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        line[HeadingWidth - count + i] = static_cast<uint8_t>(digits[i]);
+    }
+    line[HeadingWidth] = '.';
+    OutputWrite(line, HeadingWidth + 1);
+    for (uint8_t i = 0; i < 6; ++i) {
+        OutputLineEnd();
+    }
 }
 
 // The printer options: page length and pause (whole document only), Epson
@@ -241,28 +251,6 @@ bool RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
 
 bool PrinterReady() {
     return (PrinterBiosStatus(0) & 0xB8) == 0x90;
-}
-
-void ShowPrintingMessage() {
-    WriteAt(1, ScreenRows, MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
-}
-
-void PrintPageHeading(const ViewState& view) {
-    uint8_t line[HeadingWidth + 1];
-    uint16_t number = view.PageNumber;
-    uint8_t column = HeadingWidth;
-    do {
-        line[--column] = static_cast<uint8_t>('0' + number % 10);
-        number = static_cast<uint16_t>(number / 10);
-    } while (number > 0 && column > 0);
-    while (column > 0) {
-        line[--column] = ' ';
-    }
-    line[HeadingWidth] = '.';
-    OutputWrite(line, HeadingWidth + 1);
-    for (uint8_t i = 0; i < 6; ++i) {
-        OutputLineEnd();
-    }
 }
 
 void PrintDialog(ViewState& view) {

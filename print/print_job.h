@@ -14,10 +14,3 @@ void PrintDialog(ViewState& view);
 // The BIOS status of LPT1 AND B8h is 90h: not busy, selected, paper, no
 // I/O error.
 bool PrinterReady();
-
-// "  PRINTING (press Esc to cancel)  " on the status row in 1Eh.
-void ShowPrintingMessage();
-
-// The heading of page PageNumber: the number right-aligned in 73 columns, a
-// period, and six line ends.
-void PrintPageHeading(const ViewState& view);

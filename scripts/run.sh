@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Builds the reader and runs it in the current terminal; arguments go to it
-# (a colour-scheme number 0..18).
+# (a colour-scheme number 0..18). Installs only what the reader needs to
+# build and run; a fresh build folder leaves the tests out, which need more
+# (scripts/test.sh installs that and builds them).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh" >&2
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$(nproc)" --target docreader_with_manual >/dev/null
+needed=(g++ cmake make libncurses-dev)
+missing=()
+for pkg in "${needed[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >&2
+fi
+settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ -f "$root/build/CMakeCache.txt" ] || settings+=(-DDOCREADER_TESTS=OFF)
+cmake -S "$root" -B "$root/build" "${settings[@]}" >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target docreader_with_manual >&2
 exec "$root/build/docreader" "$@"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/cursor.h"
+#include "console/screen_state.h"
 #include "console/screen_writer.h"
 #include "platform/console.h"
 #include "platform/host/scripted/scripted_front.h"
-#include "viewer/colours.h"
 
 namespace {
 
@@ -172,6 +172,7 @@ const WaitingCase WaitingCases[] = {
     {"HomeGoesToTheFirstCell", FileName, HOME, "OUTFILE                     ", 15},
     {"BackspaceMovesLeft", PageLength, BACKSPACE, "6    ", 25},
     {"LeftThenRightComesBack", PageLength, LEFT LEFT RIGHT, "66   ", 25},
+    {"EndOnAFullFieldStandsOnTheLastCell", {24, 5, "12345"}, HOME END, "12345", 28},
 };
 
 class FieldEditorWaiting : public ::testing::TestWithParam<WaitingCase> {};

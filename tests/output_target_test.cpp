@@ -1,18 +1,48 @@
 // The output channel and the LPT1 status on a host: the printer path appends
 // and writes through, a file is emptied and buffered, errors are kept until
-// read, and the BIOS status follows what stands at the printer's path.
+// read, and the BIOS status (and the print dialog's ready test on it) follows
+// what stands at the printer's path.
 #include "platform/output_target.h"
 
 #include <gtest/gtest.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/bios.h"
 #include "platform/host/host.h"
 #include "platform/host/printer_device.h"
+#include "print/print_job.h"
 #include "tests/output_test_support.h"
+
+namespace {
+
+// The status register an lp device reports to LPGETSTATUS while this is not
+// -1: the test program is linked with --wrap=ioctl, so every character device
+// at the printer path (such as /dev/null) answers as a parallel port would.
+int FakedPortStatus = -1;
+
+}  // namespace
+
+extern "C" int __real_ioctl(int fd, unsigned long request, ...);
+
+extern "C" int __wrap_ioctl(int fd, unsigned long request, ...) {
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (request == LPGETSTATUS && FakedPortStatus >= 0) {
+        *static_cast<int*>(argument) = FakedPortStatus;
+        return 0;
+    }
+    return __real_ioctl(fd, request, argument);
+}
 
 namespace {
 
@@ -26,10 +56,6 @@ bool Open(const std::string& name) {
 
 bool Exists(const std::string& name) {
     return OutputNameExists(name.c_str(), static_cast<uint8_t>(name.size()));
-}
-
-bool Ready() {
-    return (PrinterBiosStatus(0) & 0xB8) == 0x90;
 }
 
 TEST(OutputTarget, AFileIsEmptiedAndGetsCrLfLineEnds) {
@@ -85,7 +111,7 @@ TEST(OutputTarget, AFifoReaderSeesNoEndOfFileBetweenTheCheckAndTheJobsItTakes) {
     PrinterAt printer(path);
     // A read on an empty FIFO gives 0 (end of file) once no writer holds it.
     EXPECT_EQ(reader.ReadResult(), 0);
-    ASSERT_EQ(PrinterBiosStatus(0) & 0xB8, 0x90);
+    ASSERT_TRUE(PrinterReady());
     EXPECT_EQ(reader.ReadResult(), -1);
     for (const char* job : {"first", "second"}) {
         ASSERT_TRUE(OutputOpen("LPT1", 4));
@@ -93,11 +119,63 @@ TEST(OutputTarget, AFifoReaderSeesNoEndOfFileBetweenTheCheckAndTheJobsItTakes) {
         OutputClose();
         EXPECT_EQ(reader.TakeWaiting(), job);
         EXPECT_EQ(reader.ReadResult(), -1) << "the printer stays attached";
-        ASSERT_EQ(PrinterBiosStatus(0) & 0xB8, 0x90);
+        ASSERT_TRUE(PrinterReady());
     }
     // Once the reader has gone, the printer is no longer ready.
     reader.Close();
-    EXPECT_NE(PrinterBiosStatus(0) & 0xB8, 0x90);
+    EXPECT_FALSE(PrinterReady());
+}
+
+TEST(OutputTarget, ASlowFifoReaderGetsMoreThanThePipeHoldsInFull) {
+    // The reader starts only once the pipe is full, so the writes past that
+    // point have to wait for it instead of failing.
+    constexpr size_t Total = 100 * 1024;
+    std::string sent(Total, ' ');
+    for (size_t i = 0; i < Total; ++i) {
+        sent[i] = static_cast<char>('a' + i % 26);
+    }
+    ScratchFolder folder;
+    const std::string path = folder.Path("fifo");
+    PrinterAt printer(path);
+    for (const std::string& name : {path, std::string("LPT1")}) {
+        SCOPED_TRACE(name);
+        unlink(path.c_str());
+        mkfifo(path.c_str(), 0644);
+        const int readEnd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(readEnd, 0);
+        const int capacity = fcntl(readEnd, F_GETPIPE_SZ);
+        ASSERT_TRUE(Open(name));
+        std::string received;
+        std::thread reader([&] {
+            // Until the pipe is full (or, should it never fill, a while).
+            int held = 0;
+            for (int waits = 0; waits < 2000 && held < capacity; ++waits) {
+                usleep(1000);
+                ioctl(readEnd, FIONREAD, &held);
+            }
+            char chunk[4096];
+            for (;;) {
+                pollfd ready{readEnd, POLLIN, 0};
+                poll(&ready, 1, -1);
+                const ssize_t got = read(readEnd, chunk, sizeof chunk);
+                if (got == 0) {
+                    break;  // the writer has closed
+                }
+                if (got > 0) {
+                    received.append(chunk, static_cast<size_t>(got));
+                }
+            }
+        });
+        for (size_t done = 0; done < Total; done += 4096) {
+            OutputWrite(reinterpret_cast<const uint8_t*>(sent.data() + done), 4096);
+        }
+        OutputClose();
+        reader.join();
+        close(readEnd);
+        EXPECT_FALSE(OutputTakeError());
+        EXPECT_EQ(received.size(), Total);
+        EXPECT_TRUE(received == sent);
+    }
 }
 
 TEST(OutputTarget, AWriteErrorIsKeptUntilReadAndReadingClearsIt) {
@@ -169,38 +247,43 @@ TEST(PrinterPort, StatusFollowsWhatStandsAtThePrinterPath) {
     };
     for (const Case& c : cases) {
         PrinterAt printer(c.Path);
-        EXPECT_EQ(Ready(), c.Ready) << c.Path;
+        EXPECT_EQ(PrinterReady(), c.Ready) << c.Path;
     }
     ASSERT_TRUE(AsUnprivilegedUser([&] {
         PrinterAt printer(folder.Path("readonly"));
-        EXPECT_FALSE(Ready());
+        EXPECT_FALSE(PrinterReady());
     }));
 }
 
 TEST(PrinterPort, OnlyLpt1IsWired) {
     PrinterAt printer("/dev/null");
-    EXPECT_EQ(PrinterBiosStatus(0) & 0xB8, 0x90);
+    EXPECT_TRUE(PrinterReady());
     EXPECT_NE(PrinterBiosStatus(1) & 0xB8, 0x90);
 }
 
-TEST(PrinterPort, PortStatusBecomesTheBiosBits) {
+TEST(PrinterPort, PortStatusBecomesTheBiosBitsAndTheReadyTest) {
     // Port bits: 7 not busy (already inverted), 6 nAck, 5 paper out,
     // 4 selected, 3 nError; bits 0..2 are not status.
     struct Case {
         int Port;
         uint8_t Bios;
+        bool Ready;
     };
     const Case cases[] = {
-        {0xD8, 0x90},  // idle, online: ready
-        {0xDF, 0x90},  // low bits ignored
-        {0x98, 0xD0},  // acknowledge pulse: still ready
-        {0x58, 0x10},  // busy
-        {0xF8, 0xB0},  // out of paper
-        {0xC8, 0x80},  // not selected
-        {0xD0, 0x98},  // fault
+        {0xD8, 0x90, true},   // idle, online
+        {0xDF, 0x90, true},   // low bits ignored
+        {0x98, 0xD0, true},   // acknowledge pulse
+        {0x58, 0x10, false},  // busy
+        {0xF8, 0xB0, false},  // out of paper
+        {0xC8, 0x80, false},  // not selected
+        {0xD0, 0x98, false},  // fault
     };
+    PrinterAt printer("/dev/null");
     for (const Case& c : cases) {
         EXPECT_EQ(BiosStatusFromPort(c.Port), c.Bios) << std::hex << c.Port;
+        FakedPortStatus = c.Port;
+        EXPECT_EQ(PrinterReady(), c.Ready) << std::hex << c.Port;
+        FakedPortStatus = -1;
     }
 }
 

@@ -132,6 +132,8 @@ TEST(PcModelBios, BlinkSwitchOnlyOnEgaClass) {
         EXPECT_EQ(PcModelBlinkEnabled(), !c.Switches);
         Call({0x1003, 0x0001, 0, 0});
         EXPECT_TRUE(PcModelBlinkEnabled());
+        Call({0x1003, 0x0002, 0, 0});  // neither blink nor intensity
+        EXPECT_TRUE(PcModelBlinkEnabled());
     }
 }
 
@@ -153,6 +155,27 @@ TEST(PcModelBios, SetModeClearsAndResetsTheScreen) {
     EXPECT_EQ(PcModelCursorEnd(), 7);
     EXPECT_TRUE(PcModelBlinkEnabled());
     EXPECT_NE(PcModelScreenGeneration(), generation);
+}
+
+TEST(PcModelBios, Bit7OfTheModeKeepsTheScreenOnlyOnEgaClass) {
+    const struct {
+        AdapterKind Adapter;
+        uint8_t Requested;
+        bool Kept;
+    } cases[] = {
+        {AdapterKind::Cga, 0x83, false},
+        {AdapterKind::Ega, 0x83, true},
+        {AdapterKind::Vga, 0x83, true},
+        {AdapterKind::Vga, 0x03, false},
+    };
+    for (const auto& c : cases) {
+        PcModelReset(c.Adapter, 25);
+        SCOPED_TRACE(std::string(AdapterName(c.Adapter)) + " mode " + std::to_string(c.Requested));
+        PcModelSetCell(1, 1, 0x1E41);
+        Call({MakeWord(0, c.Requested), 0, 0, 0});
+        EXPECT_EQ(PcModelVideoMode(), 3);
+        EXPECT_EQ(PcModelCell(1, 1), c.Kept ? 0x1E41 : 0x0720);
+    }
 }
 
 TEST(PcModelBios, SetModeTakesOnlyTheAdaptersModes) {
@@ -177,6 +200,8 @@ TEST(PcModelBios, SetModeTakesOnlyTheAdaptersModes) {
 TEST(PcModelBios, CursorShapeAndPosition) {
     PcModelReset(AdapterKind::Cga, 25);
     Call({0x0100, 0, 0x0607, 0});
+    EXPECT_TRUE(PcModelCursorVisible());
+    Call({0x0100, 0, 0x0707, 0});  // a single scan line
     EXPECT_TRUE(PcModelCursorVisible());
     Call({0x0100, 0, 0x0E00, 0});
     EXPECT_EQ(PcModelCursorStart(), 14);

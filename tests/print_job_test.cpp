@@ -265,6 +265,8 @@ TEST_F(PrintJobTest, ScreenOnlyTakesTheLinesOnTheDocumentRows) {
         {"second page, one line kept", NumberedLines(100), 1, PrintedLines(23, 45)},
         {"blank rows below a short document", NumberedLines(3), 0, PrintedLines(1, 3)},
         {"blank rows, last line without CR", "Line 1\rLine 2", 0, "Line 1\r\nLine 2"},
+        {"the last line without CR on the last document row", NumberedLines(22) + "end", 0,
+         PrintedLines(1, 22) + "end"},
         {"header only", "", 0, ""},
     };
     for (const Case& c : cases) {

@@ -214,15 +214,15 @@ TEST(ScreenWriterTest, BlinkSwitchPerAdapterClass) {
     struct {
         const char* Name;
         AdapterKind Adapter;
-        uint8_t Class;
+        ScreenAdapter Class;
         bool PortWritten;
         uint8_t OffPort, OnPort;
         bool BiosCalled;
         bool BlinkAfterOff;
     } const cases[] = {
-        {"mono", AdapterKind::Monochrome, 1, false, 0, 0, false, true},
-        {"CGA", AdapterKind::Cga, 2, true, 0x09, 0x29, false, false},
-        {"VGA", AdapterKind::Vga, 3, false, 0, 0, true, false},
+        {"mono", AdapterKind::Monochrome, ScreenAdapter::Monochrome, false, 0, 0, false, true},
+        {"CGA", AdapterKind::Cga, ScreenAdapter::CgaClass, true, 0x09, 0x29, false, false},
+        {"VGA", AdapterKind::Vga, ScreenAdapter::EgaVgaClass, false, 0, 0, true, false},
     };
     for (const auto& c : cases) {
         FreshPc(c.Adapter);

@@ -102,16 +102,16 @@ TEST_F(StartUpTest, BadColourNumberEndsBeforeAnythingIsDrawn) {
 struct AdapterCase {
     const char* Name;
     AdapterKind Adapter;
-    uint8_t Class;
+    ScreenAdapter Class;
     bool BlinkWhileRunning;
 };
 
 TEST_F(StartUpTest, AdapterClassAndBlinkFromTheVideoChecks) {
     const AdapterCase cases[] = {
-        {"monochrome", AdapterKind::Monochrome, 1, true},
-        {"CGA", AdapterKind::Cga, 2, false},
-        {"EGA", AdapterKind::Ega, 3, false},
-        {"VGA", AdapterKind::Vga, 3, false},
+        {"monochrome", AdapterKind::Monochrome, ScreenAdapter::Monochrome, true},
+        {"CGA", AdapterKind::Cga, ScreenAdapter::CgaClass, false},
+        {"EGA", AdapterKind::Ega, ScreenAdapter::EgaVgaClass, false},
+        {"VGA", AdapterKind::Vga, ScreenAdapter::EgaVgaClass, false},
     };
     for (const AdapterCase& c : cases) {
         Start(c.Adapter);

@@ -149,8 +149,11 @@ const KeyCase KeyCases[] = {
     {"xterm", "F12", "\x1b[24~", Ext(0x86)},
     {"xterm", "old SS3 modifier form", "\x1bO2R", Ext(0x56)},
     {"xterm", "modifyOtherKeys Alt-d", "\x1b[27;3;100~", Ext(0x20)},
+    {"xterm", "modifyOtherKeys Ctrl-DEL has no key", "\x1b[27;5;127~", None},
     {"xterm", "keypad Enter", "\x1bOM", Char(13)},
+    {"xterm", "keypad 0", "\x1bOp", Char('0')},
     {"xterm", "keypad 7", "\x1bOw", Char('7')},
+    {"xterm", "keypad 9", "\x1bOy", Char('9')},
     // tmux and screen: Home and End as the VT220 editing keys.
     {"tmux", "Home", "\x1b[1~", Ext(0x47)},
     {"tmux", "End", "\x1b[4~", Ext(0x4F)},

@@ -123,8 +123,10 @@ TEST(TermScroll, LeavesOutARowThatChangesLittleInPlace) {
 }
 
 TEST(TermScroll, NeedsAGainAboveTheOverhead) {
-    // One matching row saves 50: not worth a scroll that costs 60.
+    // One matching row saves 50: not worth a scroll that costs 60, or one
+    // that costs just as much.
     EXPECT_EQ(Plan("abcd", "bxyz", 60).Shift, 0);
+    EXPECT_EQ(Plan("abcd", "bxyz", 50).Shift, 0);
     EXPECT_NE(Plan("abcd", "bxyz", 16).Shift, 0);
     EXPECT_EQ(Plan("a", "b").Shift, 0);
 }

@@ -16,35 +16,8 @@
 #include "document/document_block.h"
 #include "platform/console.h"
 #include "platform/host/scripted/scripted_front.h"
+#include "platform/key_codes.h"
 #include "viewer/colours.h"
-
-// Scan codes of the extended keys the tests press.
-namespace ScanCode {
-constexpr uint8_t F1 = 0x3B;
-constexpr uint8_t Home = 0x47;
-constexpr uint8_t Up = 0x48;
-constexpr uint8_t PgUp = 0x49;
-constexpr uint8_t Left = 0x4B;
-constexpr uint8_t End = 0x4F;
-constexpr uint8_t Down = 0x50;
-constexpr uint8_t PgDn = 0x51;
-constexpr uint8_t ShiftF3 = 0x56;
-constexpr uint8_t ShiftF5 = 0x58;
-constexpr uint8_t ShiftF6 = 0x59;
-constexpr uint8_t CtrlF10 = 0x67;
-constexpr uint8_t AltF1 = 0x68;
-constexpr uint8_t AltF2 = 0x69;
-constexpr uint8_t AltF7 = 0x6E;
-constexpr uint8_t AltF8 = 0x6F;
-constexpr uint8_t AltF9 = 0x70;
-constexpr uint8_t AltF10 = 0x71;
-constexpr uint8_t CtrlPgDn = 0x76;
-constexpr uint8_t Alt1 = 0x78;
-constexpr uint8_t Alt2 = 0x79;
-constexpr uint8_t Alt0 = 0x81;
-constexpr uint8_t CtrlPgUp = 0x84;
-constexpr uint8_t AltD = 0x20;
-}  // namespace ScanCode
 
 // What a test puts into the block besides the text. The flags are the stored
 // ones: a header line replaces them at start-up.
@@ -140,7 +113,7 @@ inline void PrepareScreenAndDocument(ViewState& view) {
     view.Text = TheDocumentBlock.TextBuffer;
     view.SavedAttr = TextAttr;
     ScreenRows = WindowBottomRow();
-    AdapterClass = !IsColourScreen() ? 1 : !IsEgaOrBetter() ? 2 : 3;
+    AdapterClass = DetectAdapterClass();
     NormalAttr = TheDocumentBlock.StoredNormalAttr;
     HighlightAttr = TheDocumentBlock.StoredHighlightAttr;
     StatusAttr = TheDocumentBlock.StoredStatusAttr;

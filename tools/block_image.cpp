@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "document/document_format.h"
+
 namespace builder {
 namespace {
 
@@ -20,7 +22,7 @@ void SetMember(uint8_t* map, unsigned c) {
 // map of the editable characters 32..125.
 std::vector<uint8_t> DeliveredClassMaps() {
     uint8_t styles[32] = {};
-    for (unsigned c : {3u, 4u, 5u, 6u, 16u, 17u}) {
+    for (unsigned c : StyleCodeSet) {
         SetMember(styles, c);
     }
     uint8_t digits[32] = {};

@@ -1,14 +1,22 @@
-// The builder's command line and the order of its work: read, convert, expand
-// the markup, check, patch a copy of the reader, write it; or the way back.
+// The builder's command line and the order of its work: settle the output,
+// read, convert, expand the markup, wrap, check, patch a copy of the reader,
+// write it or preview it; or the way back.
 #include "tools/build_command.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
+#include "document/document_format.h"
 #include "tools/block_image.h"
+#include "tools/colour_checks.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
+#include "tools/line_wrap.h"
 #include "tools/markup.h"
+#include "tools/messages.h"
+#include "tools/preview.h"
 #include "tools/text_conversion.h"
 
 namespace builder {
@@ -16,18 +24,29 @@ namespace {
 
 const char Help[] =
     R"(Usage: docreader-build [options] INPUT OUTPUT
+       docreader-build [options] --preview INPUT
        docreader-build --extract READER [--markup | --raw] [OUTPUT]
 
 Writes the text file INPUT (- for standard input) into a copy of the reader
-and saves it as OUTPUT, a program that shows the text when it is run. OUTPUT
-is written whole or not at all, and it gets the run bits.
+and saves it as OUTPUT, a program that shows the text when it is run.
+
+OUTPUT is written whole or not at all: the program goes to a temporary file
+beside it, which is renamed to OUTPUT once it is complete and removed on any
+failure, Ctrl-C included. Only a regular file is replaced, and it keeps its
+owner, group and mode, with the run bits added where it may be read; a new
+file gets the run bits within the umask. A symbolic link is followed and
+the file it names is written. A device, a FIFO or a folder is refused, and
+so is an OUTPUT that is the same file as INPUT or as the reader.
 
 Options:
   --reader FILE  the reader to copy; without it, the program docreader in the
                  directory that holds docreader-build.
   --markup       INPUT is written in the markup below.
   --raw          INPUT is taken byte for byte: code page 437, CR line ends,
-                 the style codes and link marks as bytes; no conversion.
+                 the style codes and link marks as bytes; no conversion and
+                 no wrapping.
+  --no-wrap      keep lines wider than 80 columns as they are (with a warning
+                 for each: the reader does not show their end).
   --colours NORMAL,HIGHLIGHT,STATUS
                  the colours on colour screens as three hex attribute bytes
                  (background * 16 + foreground), as delivered 0F,0E,70.
@@ -35,28 +54,51 @@ Options:
                  picks one of its own schemes instead.
   --print        offer printing (for a text without a header line).
   --file         offer printing and writing to a file (likewise).
+  --preview INPUT
+                 build INPUT into a temporary reader, run it here in the
+                 terminal, and delete it when it ends, also when a break
+                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder.
   --extract READER
-                 write the document that READER holds to OUTPUT (standard
-                 output without one) as UTF-8 with LF line ends; with
-                 --markup in markup, with --raw as the bytes themselves.
+                 write the document that READER holds to OUTPUT (- or none:
+                 standard output) as UTF-8 with LF line ends, every byte the
+                 reader shows as a glyph written as that glyph; with
+                 --markup in markup, with --raw as the bytes themselves (not
+                 to a terminal). To a terminal the style codes and link marks
+                 also come as their glyphs, so it gets no control bytes.
+  --             every argument after it is a file name.
   --help         this text.
 
 The text. Without --raw, INPUT is UTF-8; each character becomes its code page
-437 form (a character without one is an error) and LF or CR LF ends a line.
+437 byte, and LF, CR LF or a lone CR ends a line. The PC glyphs of the bytes
+01h to 1Fh and 7Fh (such as ☺ ♥ ► ↑ → ⌂) become those bytes and show as
+themselves, except where the byte acts instead: ○ (a TAB) and ♪ (a line end)
+anywhere; ♥ ♦ ♣ ♠ ► ◄ (style codes) and ☼ (a link mark) everywhere but on the
+title row. Those are errors. Control characters (other than TAB and the line
+ends) are kept as the bytes they are; with --markup they are errors, as the
+markup writes what they would do.
 A first line that starts with # f or p is the header: the rest of it is the
 title on the top row; with f the reader offers printing and writing to a
 file, with p printing only, with # neither. A header decides this itself, so
 --print and --file count only for a text without one. A TAB is 8 spaces from
 wherever it stands (there are no tab stops), so align columns with spaces.
 
+Wide lines. The screen is 80 columns wide. A body line wider than that is
+wrapped at its last space or TAB that ends within column 81 (a word longer
+than 80 columns is cut after column 80), counting columns as the reader
+does: a TAB 8, style codes and links none. The title is not wrapped.
+
 The markup (--markup):
   {b}bold{/b}  {u}underlined{/u}  {i}italic{/i}
                  on screen all three show in the highlight colour; the
                  printer prints them bold, underlined and in italics.
-  {>42}          a link to body line 42 (the line after the header is 1).
+  {>42}          a link to line 42 of the built reader's body (the line after
+                 the header is 1). Wrapping adds lines: a numeric link keeps
+                 its number, with a warning when wrapping has moved the line
+                 it named.
   {#name}        a label: names the body line it stands on (a name of
                  letters, digits, - _ and ., with at least one letter).
-  {>name}        a link to the line of the label name.
+  {>name}        a link to the line of the label name, wherever wrapping
+                 puts it.
   {{             a literal {.
   The link itself takes no column. A menu entry is a digit directly before
   its link, with only highlight tags between, as in "{b}1{/b}{>keys} Keys":
@@ -65,22 +107,31 @@ The markup (--markup):
   of the first link, so put the main menu first.
 
 Errors (exit status 1, OUTPUT not written): a text of more than 10,000 bytes
-after conversion or of more than 6,998 line ends after its header, a
-character that cannot be converted, a markup fault, an unreadable INPUT or
-reader, a reader with no document block or with more than one.
+after conversion (the message names the line where it passes the limit) or
+of more than 6,998 line ends after its header, a character that cannot be
+converted, a markup fault, an unreadable INPUT or reader, a reader with no
+document block or with more than one, an OUTPUT that cannot be replaced.
+Every error in the text is reported as FILE:LINE:COLUMN, the first 20 of
+them and then the count. Input beyond 1 MiB and readers beyond 64 MiB are
+not read. Messages show control characters escaped, as \x1B or U+009B.
 Warnings (exit status 0): a link to a line that does not exist, a line wider
-than the 80 columns of the screen, a first byte F or P (only the lower-case
-letters open a header), a highlight never switched off, style codes on the
-title row (shown there as glyphs), LF bytes in a --raw text.
+than the 80 columns of the screen (with --no-wrap or --raw), a first byte F
+or P (only the lower-case letters open a header), a highlight never switched
+off, style codes on the title row (shown there as glyphs), LF bytes in a
+--raw text, a colour whose foreground is its background or differs from it
+only in brightness.
 )";
 
 constexpr int Failure = 1;
+constexpr size_t ErrorsShown = 20;
 
 struct Options {
     std::string Reader;
-    std::string Extract;
+    std::string Preview;
+    bool Extract = false;
     bool Raw = false;
     bool Markup = false;
+    bool NoWrap = false;
     bool Print = false;
     bool File = false;
     bool HaveColours = false;
@@ -88,22 +139,6 @@ struct Options {
     bool Help = false;
     std::vector<std::string> Files;
 };
-
-std::string NameOf(const std::string& path) {
-    return path == "-" ? "<stdin>" : path;
-}
-
-// "file: message" or "file:line: message" or "file:line:column: message".
-std::string Where(const std::string& path, unsigned line = 0, unsigned column = 0) {
-    std::string where = NameOf(path);
-    if (line > 0) {
-        where += ":" + std::to_string(line);
-    }
-    if (column > 0) {
-        where += ":" + std::to_string(column);
-    }
-    return where + ": ";
-}
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
     if (text.empty() || text.size() > 2) {
@@ -134,61 +169,95 @@ bool ParseColours(const std::string& text, Colours& colours) {
            ParseHexByte(text.substr(second + 1), colours.Status);
 }
 
+bool Refuse(std::ostream& err, const std::string& message) {
+    Say(err, "docreader-build: " + message);
+    return false;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    bool onlyFiles = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--help" || arg == "-h") {
+        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.Files.push_back(arg);
+            continue;
+        }
+        const bool takesValue =
+            arg == "--reader" || arg == "--preview" || arg == "--colours" || arg == "--colors";
+        std::string value;
+        if (takesValue) {
+            // A value never starts with -: "--reader --markup" is a missing
+            // value, not a reader named --markup.
+            if (i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')) {
+                return Refuse(err, arg +
+                                       " wants a value (a file whose name starts with - "
+                                       "can be given as ./-name)");
+            }
+            value = args[++i];
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else if (arg == "--raw") {
             options.Raw = true;
         } else if (arg == "--markup") {
             options.Markup = true;
+        } else if (arg == "--no-wrap") {
+            options.NoWrap = true;
         } else if (arg == "--print") {
             options.Print = true;
         } else if (arg == "--file") {
             options.File = true;
-        } else if ((arg == "--reader" || arg == "--extract") && hasValue) {
-            (arg == "--reader" ? options.Reader : options.Extract) = args[++i];
-        } else if ((arg == "--colours" || arg == "--colors") && hasValue) {
+        } else if (arg == "--extract") {
+            options.Extract = true;
+        } else if (arg == "--reader") {
+            options.Reader = value;
+        } else if (arg == "--preview") {
+            options.Preview = value;
+        } else if (arg == "--colours" || arg == "--colors") {
             options.HaveColours = true;
-            if (!ParseColours(args[++i], options.Colour)) {
-                err << "docreader-build: --colours wants three hex bytes NORMAL,HIGHLIGHT,STATUS "
-                       "such as 0F,0E,70, not '"
-                    << args[i] << "'\n";
-                return false;
+            if (!ParseColours(value, options.Colour)) {
+                return Refuse(err,
+                              "--colours wants three hex bytes NORMAL,HIGHLIGHT,STATUS such as "
+                              "0F,0E,70, not '" +
+                                  value + "'");
             }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "docreader-build: "
-                << (hasValue ? "unknown option "
-                             : "unknown option or "
-                               "missing value: ")
-                << arg << " (see --help)\n";
-            return false;
         } else {
-            options.Files.push_back(arg);
+            return Refuse(err, "unknown option " + arg + " (see --help)");
         }
     }
     if (options.Help) {
         return true;
     }
-    if (options.Raw && options.Markup && options.Extract.empty()) {
-        err << "docreader-build: --raw and --markup do not go together: --raw takes the bytes "
-               "as they are\n";
-        return false;
+    if (options.Raw && options.Markup) {
+        return Refuse(err, options.Extract ? "--extract takes --markup or --raw, not both"
+                                           : "--raw and --markup do not go together: --raw "
+                                             "takes the bytes as they are");
     }
-    if (!options.Extract.empty()) {
-        if (options.Files.size() > 1 || !options.Reader.empty() || options.Print || options.File ||
-            options.HaveColours || (options.Raw && options.Markup)) {
-            err << "docreader-build: --extract READER takes one OUTPUT at most and only "
-                   "--markup or --raw (see --help)\n";
-            return false;
+    if (options.Extract) {
+        if (options.Files.empty() || options.Files.size() > 2 || !options.Reader.empty() ||
+            !options.Preview.empty() || options.Print || options.File || options.HaveColours ||
+            options.NoWrap) {
+            return Refuse(err,
+                          "--extract READER takes one OUTPUT at most and only --markup or "
+                          "--raw (see --help)");
+        }
+        return true;
+    }
+    if (!options.Preview.empty()) {
+        if (!options.Files.empty()) {
+            return Refuse(err, "--preview INPUT takes no OUTPUT (see --help)");
         }
         return true;
     }
     if (options.Files.size() != 2) {
-        err << "docreader-build: give INPUT and OUTPUT (see --help)\n";
-        return false;
+        return Refuse(err, "give INPUT and OUTPUT (see --help)");
+    }
+    if (options.Files[1] == "-") {
+        return Refuse(err,
+                      "OUTPUT - would be standard output, but a reader is a program file; "
+                      "name a file (./- for a file named -)");
     }
     return true;
 }
@@ -198,12 +267,12 @@ bool LocateBlock(const std::string& path, const std::vector<uint8_t>& file, size
                  std::ostream& err) {
     const std::vector<size_t> blocks = FindBlocks(file);
     if (blocks.empty()) {
-        err << Where(path) << "error: no document block in it; is it a docreader program?\n";
+        Say(err, Where(path) + "error: no document block in it; is it a docreader program?");
         return false;
     }
     if (blocks.size() > 1) {
-        err << Where(path) << "error: " << blocks.size()
-            << " document blocks in it; the builder writes into a file with exactly one\n";
+        Say(err, Where(path) + "error: " + std::to_string(blocks.size()) +
+                     " document blocks in it; the builder writes into a file with exactly one");
         return false;
     }
     offset = blocks.front();
@@ -213,51 +282,100 @@ bool LocateBlock(const std::string& path, const std::vector<uint8_t>& file, size
 bool ReadReader(const std::string& path, std::vector<uint8_t>& file, size_t& offset,
                 std::ostream& err) {
     std::string error;
-    if (!ReadWholeFile(path, file, error)) {
-        err << Where(path) << "error: cannot read the reader: " << error << "\n";
+    if (!ReadFileUpTo(path, ReaderReadLimit, file, error)) {
+        Say(err, Where(path) + "error: cannot read the reader: " + error);
         return false;
     }
     return LocateBlock(path, file, offset, err);
 }
 
-// From the input file's bytes to the document's bytes.
+bool ByPlace(const Diagnostic& a, const Diagnostic& b) {
+    return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+}
+
+void Report(const std::string& input, const char* kind, std::vector<Diagnostic> findings,
+            size_t limit, std::ostream& err) {
+    std::stable_sort(findings.begin(), findings.end(), ByPlace);
+    for (size_t i = 0; i < findings.size() && i < limit; ++i) {
+        const Diagnostic& d = findings[i];
+        Say(err, Where(input, d.Line, d.Column) + kind + ": " + d.Message);
+    }
+    if (findings.size() > limit) {
+        Say(err, Where(input) + "and " + std::to_string(findings.size() - limit) + " more " + kind +
+                     "s (" + std::to_string(findings.size()) + " in all)");
+    }
+}
+
+// From the input file's bytes to the document's bytes, with every error and
+// warning of the text. False when there is an error.
 bool MakeDocument(const Options& options, const std::string& input, std::string& document,
-                  std::ostream& err) {
+                  std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(input, bytes, error)) {
-        err << Where(input) << "error: cannot read it: " << error << "\n";
+    if (!ReadFileUpTo(input, TextReadLimit, bytes, error)) {
+        errors.push_back({0, 0, "cannot read it: " + error});
         return false;
     }
-    std::string text(bytes.begin(), bytes.end());
+    const std::string text(bytes.begin(), bytes.end());
+    MarkedDocument marked;
+    InputLines lines;
     if (options.Raw) {
-        document = text;
-        return true;
+        marked.Text = text;
+        warnings = TitleGlyphWarnings(text);
+        if (text.find('\n') != std::string::npos) {
+            warnings.push_back({0, 0,
+                                "the text holds LF bytes, which the reader shows as a glyph: "
+                                "only CR ends a line (without --raw LF does)"});
+        }
+    } else {
+        std::string converted;
+        Utf8ToCp437(text, options.Markup, converted, errors);
+        if (options.Markup) {
+            ExpandMarkup(converted, marked, errors, warnings);
+        } else {
+            marked.Text = converted;
+        }
     }
-    SourcePlace place;
-    std::string converted;
-    if (!Utf8ToCp437(text, converted, place, error)) {
-        err << Where(input, place.Line, place.Column) << "error: " << error << "\n";
+    if (options.Raw || options.NoWrap) {
+        lines = UnwrappedLines(marked.Text);
+    } else {
+        lines = WrapWideLines(marked, warnings);
+    }
+    document = ResolveLabelLinks(marked);
+    CheckResult checks = CheckDocument(document, lines);
+    errors.insert(errors.end(), checks.Errors.begin(), checks.Errors.end());
+    warnings.insert(warnings.end(), checks.Warnings.begin(), checks.Warnings.end());
+    return errors.empty();
+}
+
+bool SameFileAs(const OutputPlan& plan, const std::string& other, const char* role,
+                std::ostream& err) {
+    if (!SameFile(plan.Identity, IdentifyFile(other))) {
         return false;
     }
-    if (!options.Markup) {
-        document = converted;
-        return true;
-    }
-    if (!ExpandMarkup(converted, document, place, error)) {
-        err << Where(input, place.Line, place.Column) << "error: " << error << "\n";
-        return false;
-    }
+    Say(err, Where(plan.Shown) + "error: it is the same file as the " + role + " " +
+                 (other == "-" ? "<stdin>" : other) + ", which would be lost; name another OUTPUT");
     return true;
 }
 
 int Build(const Options& options, std::ostream& err) {
-    const std::string& input = options.Files[0];
-    const std::string& output = options.Files[1];
+    const bool preview = !options.Preview.empty();
+    const std::string& input = preview ? options.Preview : options.Files[0];
     std::string reader = options.Reader;
     if (reader.empty()) {
         const std::string own = OwnDirectory();
         reader = (own.empty() ? "." : own) + "/docreader";
+    }
+    OutputPlan plan;
+    if (!preview) {
+        std::string error;
+        if (!PlanOutput(options.Files[1], plan, error)) {
+            Say(err, Where(options.Files[1]) + "error: cannot write it: " + error);
+            return Failure;
+        }
+        if (SameFileAs(plan, input, "INPUT", err) || SameFileAs(plan, reader, "reader", err)) {
+            return Failure;
+        }
     }
     std::vector<uint8_t> file;
     size_t offset = 0;
@@ -265,33 +383,25 @@ int Build(const Options& options, std::ostream& err) {
         return Failure;
     }
     std::string document;
-    if (!MakeDocument(options, input, document, err)) {
+    std::vector<Diagnostic> errors;
+    std::vector<Diagnostic> warnings;
+    if (!MakeDocument(options, input, document, errors, warnings)) {
+        Report(input, "error", errors, ErrorsShown, err);
         return Failure;
     }
-    CheckResult checks = CheckDocument(document);
-    if (options.Raw && document.find('\n') != std::string::npos) {
-        checks.Warnings.push_back({0,
-                                   "the text holds LF bytes, which the reader shows as a "
-                                   "glyph: only CR ends a line (without --raw LF does)"});
-    }
-    for (const Finding& warning : checks.Warnings) {
-        err << Where(input, warning.Line) << "warning: " << warning.Message << "\n";
-    }
-    for (const Finding& error : checks.Errors) {
-        err << Where(input, error.Line) << "error: " << error.Message << "\n";
-    }
-    if (!checks.Errors.empty()) {
-        return Failure;
+    Report(input, "warning", warnings, warnings.size(), err);
+    for (const std::string& warning : ColourWarnings(options.Colour)) {
+        Say(err, "docreader-build: warning: --colours: " + warning);
     }
     BlockContents contents;
     contents.Text = document;
     contents.Colour = options.Colour;
     if (HasHeaderLine(document)) {
-        contents.PrintAllowed = document[0] == 'p';
-        contents.FileAllowed = document[0] == 'f';
+        contents.PrintAllowed = document[0] == PrintHeader;
+        contents.FileAllowed = document[0] == PrintAndFileHeader;
         if (options.Print || options.File) {
-            err << Where(input, 1) << "note: the header line '" << document[0]
-                << "' decides about printing; --print and --file are not used\n";
+            Say(err, Where(input, 1) + "note: the header line '" + document[0] +
+                         "' decides about printing; --print and --file are not used");
         }
     } else {
         contents.PrintAllowed = options.Print;
@@ -299,50 +409,80 @@ int Build(const Options& options, std::ostream& err) {
     }
     PatchBlock(file, offset, contents);
     std::string error;
-    if (!WriteFileAtomically(output, file, true, error)) {
-        err << Where(output) << "error: cannot write it: " << error << "\n";
+    if (preview) {
+        const int status = RunPreview(file, error);
+        if (status < 0) {
+            Say(err, "docreader-build: error: the preview: " + error);
+            return Failure;
+        }
+        return status;
+    }
+    if (!plan.Note.empty()) {
+        Say(err, Where(plan.Shown) + "note: " + plan.Note);
+    }
+    if (!WriteOutput(plan, file, true, error)) {
+        Say(err, Where(plan.Shown) + "error: cannot write it: " + error);
         return Failure;
     }
     return 0;
 }
 
-int Extract(const Options& options, std::ostream& out, std::ostream& err) {
+bool WriteStandardOutput(std::ostream& out, const std::string& text, std::ostream& err) {
+    errno = 0;
+    out << text;
+    out.flush();
+    if (out) {
+        return true;
+    }
+    const int cause = errno;
+    Say(err, std::string("docreader-build: error: cannot write to standard output") +
+                 (cause != 0 ? std::string(": ") + std::strerror(cause) : ""));
+    return false;
+}
+
+int Extract(const Options& options, std::ostream& out, std::ostream& err, bool outIsTerminal) {
+    const std::string& reader = options.Files[0];
+    const bool toStandardOutput = options.Files.size() == 1 || options.Files[1] == "-";
+    OutputPlan plan;
+    if (!toStandardOutput) {
+        std::string error;
+        if (!PlanOutput(options.Files[1], plan, error)) {
+            Say(err, Where(options.Files[1]) + "error: cannot write it: " + error);
+            return Failure;
+        }
+        if (SameFileAs(plan, reader, "reader", err)) {
+            return Failure;
+        }
+    } else if (options.Raw && outIsTerminal) {
+        Say(err,
+            "docreader-build: error: --raw writes the document's bytes as they are, control "
+            "bytes included, so not to a terminal; name an OUTPUT or redirect");
+        return Failure;
+    }
     std::vector<uint8_t> file;
     size_t offset = 0;
-    if (!ReadReader(options.Extract, file, offset, err)) {
+    if (!ReadReader(reader, file, offset, err)) {
         return Failure;
     }
     BlockContents contents;
     std::string error;
     if (!ReadBlock(file, offset, contents, error)) {
-        err << Where(options.Extract) << "error: " << error << "\n";
+        Say(err, Where(reader) + "error: " + error);
         return Failure;
     }
     std::string text = contents.Text;
     if (!options.Raw) {
-        if (text.find('\n') != std::string::npos) {
-            err << Where(options.Extract)
-                << "warning: the document holds LF bytes, which the reader shows as a glyph; "
-                   "they come out as line ends (--raw keeps them)\n";
-        }
-        if (options.Markup) {
-            text = WriteMarkup(text);
-        }
-        std::string utf8;
-        if (!Cp437ToUtf8(text, utf8, error)) {
-            err << "docreader-build: " << error << "\n";
-            return Failure;
-        }
-        text = utf8;
+        text = Cp437ToUtf8(options.Markup ? WriteMarkup(text) : text,
+                           toStandardOutput && outIsTerminal);
     }
-    if (options.Files.empty() || options.Files[0] == "-") {
-        out << text;
-        out.flush();
-        return out ? 0 : Failure;
+    if (toStandardOutput) {
+        return WriteStandardOutput(out, text, err) ? 0 : Failure;
     }
-    if (!WriteFileAtomically(options.Files[0], std::vector<uint8_t>(text.begin(), text.end()),
-                             false, error)) {
-        err << Where(options.Files[0]) << "error: cannot write it: " << error << "\n";
+    if (!plan.Note.empty()) {
+        Say(err, Where(plan.Shown) + "note: " + plan.Note);
+    }
+    if (!WriteOutput(plan, std::vector<uint8_t>(text.begin(), text.end()), false, error)) {
+        Say(err, Where(plan.Shown) + "error: cannot write it: " + error);
         return Failure;
     }
     return 0;
@@ -354,16 +494,16 @@ const char* HelpText() {
     return Help;
 }
 
-int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool outIsTerminal) {
     Options options;
     if (!ParseOptions(args, options, err)) {
         return Failure;
     }
     if (options.Help) {
-        out << Help;
-        return 0;
+        return WriteStandardOutput(out, Help, err) ? 0 : Failure;
     }
-    return options.Extract.empty() ? Build(options, err) : Extract(options, out, err);
+    return options.Extract ? Extract(options, out, err, outIsTerminal) : Build(options, err);
 }
 
 }  // namespace builder

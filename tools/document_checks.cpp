@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/document_block.h"
+#include "tools/byte_meanings.h"
 
 namespace builder {
 namespace {
@@ -12,11 +13,6 @@ constexpr unsigned ScreenColumns = 80;
 constexpr unsigned TabColumns = 8;
 constexpr unsigned MaxBodyLineEnds = LineIndexCapacity - 2;
 constexpr unsigned LinkDigitsRead = 5;
-constexpr char LinkByte = 15;
-
-bool IsStyleCode(char c) {
-    return c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -35,22 +31,22 @@ size_t BodyStartIndex(const std::string& document) {
     if (!HasHeaderLine(document)) {
         return 0;
     }
-    const size_t end = document.find('\r');
+    const size_t end = document.find(LineEndChar);
     return end == std::string::npos ? document.size() : end + 1;
 }
 
-// Columns a body line takes on screen: TAB 8, style codes and link marks
-// (byte 15 with the digits after it) none.
-unsigned ScreenWidth(const std::string& line) {
+// The columns a body line takes on screen: TAB 8, style codes and link
+// markers (byte 15 with the digits after it) none, every other byte 1.
+unsigned LineWidth(const std::string& line) {
     unsigned width = 0;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t') {
+        if (line[i] == TabChar) {
             width += TabColumns;
-        } else if (line[i] == LinkByte) {
+        } else if (line[i] == LinkChar) {
             while (i + 1 < line.size() && IsDigit(line[i + 1])) {
                 ++i;
             }
-        } else if (!IsStyleCode(line[i])) {
+        } else if (!IsStyleChar(line[i])) {
             ++width;
         }
     }
@@ -61,15 +57,18 @@ unsigned ScreenWidth(const std::string& line) {
 unsigned TitleWidth(const std::string& title) {
     unsigned width = 0;
     for (char c : title) {
-        width += c == '\t' ? TabColumns : 1;
+        width += c == TabChar ? TabColumns : 1;
     }
     return width;
 }
 
 void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount,
                 CheckResult& result) {
+    auto warn = [&](const std::string& message) {
+        result.Warnings.push_back({lineNumber, 0, message});
+    };
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != LinkByte) {
+        if (line[i] != LinkChar) {
             continue;
         }
         size_t end = i + 1;
@@ -78,28 +77,23 @@ void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount
         }
         const std::string digits = line.substr(i + 1, end - i - 1);
         if (digits.empty()) {
-            result.Warnings.push_back(
-                {lineNumber, "a link mark (byte 15) without a line number after it"});
+            warn("a link mark (byte 15) without a line number after it");
             continue;
         }
         if (digits.size() > LinkDigitsRead) {
-            result.Warnings.push_back({lineNumber, "the link " + digits +
-                                                       " has more than five digits; the reader "
-                                                       "reads only " +
-                                                       digits.substr(0, LinkDigitsRead)});
+            warn("the link " + digits + " has more than five digits; the reader reads only " +
+                 digits.substr(0, LinkDigitsRead));
         }
         // The reader keeps the low 16 bits of the first five digits.
         const unsigned read = static_cast<unsigned>(std::stoul(digits.substr(0, LinkDigitsRead)));
         const unsigned target = read & 0xFFFF;
         if (read != target) {
-            result.Warnings.push_back({lineNumber, "the reader reads the link " +
-                                                       std::to_string(read) + " as line " +
-                                                       std::to_string(target)});
+            warn("the reader reads the link " + std::to_string(read) + " as line " +
+                 std::to_string(target));
         }
         if (target == 0 || target > lineCount) {
-            result.Warnings.push_back({lineNumber, "the link to line " + std::to_string(target) +
-                                                       " leads nowhere: the body has lines 1 to " +
-                                                       std::to_string(lineCount)});
+            warn("the link to line " + std::to_string(target) +
+                 " leads nowhere: the body has lines 1 to " + std::to_string(lineCount));
         }
         i = end - 1;
     }
@@ -108,84 +102,115 @@ void CheckLinks(const std::string& line, unsigned lineNumber, unsigned lineCount
 }  // namespace
 
 bool HasHeaderLine(const std::string& document) {
-    return !document.empty() && (document[0] == '#' || document[0] == 'f' || document[0] == 'p');
+    return !document.empty() && IsHeaderLetter(static_cast<uint8_t>(document[0]));
 }
 
 unsigned BodyLineCount(const std::string& document) {
     const size_t bodyStart = BodyStartIndex(document);
     const auto lineEnds =
-        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), '\r');
-    const bool endsInCr = !document.empty() && document.back() == '\r';
+        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), LineEndChar);
+    const bool endsInCr = !document.empty() && document.back() == LineEndChar;
     return static_cast<unsigned>(lineEnds) + (endsInCr ? 0 : 1);
 }
 
-CheckResult CheckDocument(const std::string& document) {
+CheckResult CheckDocument(const std::string& document, const std::vector<unsigned>& inputLines) {
     CheckResult result;
+    // The input line of document line `line` (1-based, 0 for the whole).
+    auto inputLine = [&](size_t line) -> unsigned {
+        if (line == 0 || inputLines.empty()) {
+            return static_cast<unsigned>(line);
+        }
+        return inputLines[std::min(line, inputLines.size()) - 1];
+    };
+    auto lineAt = [&](size_t at) {
+        return static_cast<size_t>(std::count(
+                   document.begin(), document.begin() + static_cast<long>(at), LineEndChar)) +
+               1;
+    };
+    const size_t lastLine =
+        lineAt(document.size()) - (!document.empty() && document.back() == LineEndChar);
     if (document.size() > TextCapacity) {
-        result.Errors.push_back({0, "the document is " + WithThousands(document.size()) +
-                                        " bytes after conversion, " +
-                                        WithThousands(document.size() - TextCapacity) +
-                                        " more than the 10,000 that fit"});
+        const unsigned passing = inputLine(lineAt(TextCapacity));
+        const unsigned last = inputLine(std::max<size_t>(lastLine, 1));
+        result.Errors.push_back(
+            {passing, 0,
+             "the document is " + WithThousands(document.size()) + " bytes after conversion, " +
+                 WithThousands(document.size() - TextCapacity) +
+                 " more than the 10,000 that fit: it passes 10,000 bytes in this line, and " +
+                 WithThousands(last - passing) +
+                 (last - passing == 1 ? " line follows" : " lines follow") + " it"});
     }
     const bool header = HasHeaderLine(document);
-    if (header && document.find('\r') == std::string::npos) {
-        result.Errors.push_back({1, "the header line has no line end after it"});
+    if (header && document.find(LineEndChar) == std::string::npos) {
+        result.Errors.push_back({1, 0, "the header line has no line end after it"});
         return result;
     }
     const size_t bodyStart = BodyStartIndex(document);
     const auto lineEnds = static_cast<size_t>(
-        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), '\r'));
+        std::count(document.begin() + static_cast<long>(bodyStart), document.end(), LineEndChar));
     if (lineEnds > MaxBodyLineEnds) {
-        result.Errors.push_back({0, "the body has " + WithThousands(lineEnds) + " line ends, " +
-                                        WithThousands(lineEnds - MaxBodyLineEnds) +
-                                        " more than the 6,998 the reader can index"});
+        const size_t overflowing = (header ? 2 : 1) + MaxBodyLineEnds;
+        result.Errors.push_back({inputLine(overflowing), 0,
+                                 "the body has " + WithThousands(lineEnds) + " line ends, " +
+                                     WithThousands(lineEnds - MaxBodyLineEnds) +
+                                     " more than the 6,998 the reader can index; the first "
+                                     "one too many ends this line"});
     }
     if (!document.empty() && (document[0] == 'F' || document[0] == 'P')) {
         result.Warnings.push_back(
-            {1, std::string("the first byte '") + document[0] +
-                    "' opens no header line (only '#', 'f' and 'p' do); line 1 is body text"});
+            {1, 0,
+             std::string("the first byte '") + document[0] +
+                 "' opens no header line (only '#', 'f' and 'p' do); line 1 is body text"});
     }
     if (header) {
         const std::string title = document.substr(1, bodyStart - 2);
         if (TitleWidth(title) > ScreenColumns) {
-            result.Warnings.push_back({1, "the title is " + std::to_string(TitleWidth(title)) +
-                                              " columns wide; the reader shows the first 80"});
-        }
-        if (std::any_of(title.begin(), title.end(),
-                        [](char c) { return IsStyleCode(c) || c == LinkByte; })) {
-            result.Warnings.push_back(
-                {1, "the title row shows style codes and link marks as glyphs"});
+            result.Warnings.push_back({1, 0,
+                                       "the title is " + std::to_string(TitleWidth(title)) +
+                                           " columns wide; the reader shows the first 80"});
         }
     }
     // A highlight left on colours the rest of the page, up to the next switch.
-    const size_t lastSwitch =
-        document.find_last_of("\x03\x04\x05\x06\x10\x11", std::string::npos, 6);
+    const size_t lastSwitch = document.find_last_of(reinterpret_cast<const char*>(StyleCodeSet),
+                                                    std::string::npos, StyleCodeCount);
     if (lastSwitch != std::string::npos && lastSwitch >= bodyStart &&
-        (document[lastSwitch] == 3 || document[lastSwitch] == 6 || document[lastSwitch] == 16)) {
-        const auto line =
-            std::count(document.begin(), document.begin() + static_cast<long>(lastSwitch), '\r');
-        result.Warnings.push_back({static_cast<unsigned>(line) + 1,
+        SwitchesHighlightOn(static_cast<uint8_t>(document[lastSwitch]))) {
+        result.Warnings.push_back({inputLine(lineAt(lastSwitch)), 0,
                                    "the highlight switched on here is never switched off"});
     }
     const unsigned lineCount = BodyLineCount(document);
-    unsigned lineNumber = header ? 2 : 1;
+    size_t lineNumber = header ? 2 : 1;
     for (size_t start = bodyStart; start < document.size(); ++lineNumber) {
-        size_t end = document.find('\r', start);
+        size_t end = document.find(LineEndChar, start);
         if (end == std::string::npos) {
             end = document.size();
         }
         const std::string line = document.substr(start, end - start);
-        const unsigned width = ScreenWidth(line);
+        const unsigned width = LineWidth(line);
         if (width > ScreenColumns) {
-            result.Warnings.push_back({lineNumber, "the line is " + std::to_string(width) +
-                                                       " columns wide on screen; the reader's "
-                                                       "rows hold 80 and the rest spills into "
-                                                       "the next row"});
+            result.Warnings.push_back(
+                {inputLine(lineNumber), 0,
+                 "the line is " + std::to_string(width) +
+                     " columns wide on screen: the reader shows its first 80 columns, loses "
+                     "the byte after them and shows the rest on a row of its own, which "
+                     "pushes every later line one row down (the last ones may never show)"});
         }
-        CheckLinks(line, lineNumber, lineCount, result);
+        CheckLinks(line, inputLine(lineNumber), lineCount, result);
         start = end + 1;
     }
     return result;
+}
+
+std::vector<Diagnostic> TitleGlyphWarnings(const std::string& document) {
+    std::vector<Diagnostic> warnings;
+    if (HasHeaderLine(document)) {
+        const std::string title = document.substr(0, BodyStartIndex(document));
+        if (std::any_of(title.begin(), title.end(),
+                        [](char c) { return IsStyleChar(c) || c == LinkChar; })) {
+            warnings.push_back({1, 0, "the title row shows style codes and link marks as glyphs"});
+        }
+    }
+    return warnings;
 }
 
 }  // namespace builder

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/messages.h"
+
 namespace builder {
 
-// One error or warning; Line is the line of the document (the header line
-// is line 1), 0 when it concerns the document as a whole.
-struct Finding {
-    unsigned Line;
-    std::string Message;
-};
-
 struct CheckResult {
-    std::vector<Finding> Errors;
-    std::vector<Finding> Warnings;
+    std::vector<Diagnostic> Errors;
+    std::vector<Diagnostic> Warnings;
 };
 
 // True when the first byte is '#', 'f' or 'p': the first line is a header.
@@ -28,6 +23,14 @@ bool HasHeaderLine(const std::string& document);
 // The reader's LineCount for this text.
 unsigned BodyLineCount(const std::string& document);
 
-CheckResult CheckDocument(const std::string& document);
+// Checks the document. `inputLines` gives the input line of each line of the
+// document (wrapping may have split input lines); the findings name input
+// lines. Empty: each line is its own input line.
+CheckResult CheckDocument(const std::string& document,
+                          const std::vector<unsigned>& inputLines = {});
+
+// The title row shows every byte as its glyph: a warning for style codes and
+// link marks there, for a text whose bytes were not written as glyphs.
+std::vector<Diagnostic> TitleGlyphWarnings(const std::string& document);
 
 }  // namespace builder

@@ -14,21 +14,42 @@
 // shows them as underline, bold and italic.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-#include "tools/text_conversion.h"
+#include "tools/messages.h"
 
 namespace builder {
 
-// Expands the markup in `source` (code page 437, CR line ends) into the
-// document's bytes. False with the place and the reason at the first fault:
-// an unknown or unclosed tag, a bad or doubled label, a link to no label, a
-// label on the header line, a digit right after a link.
-bool ExpandMarkup(const std::string& source, std::string& document, SourcePlace& place,
-                  std::string& error);
+// A link to a label, whose line number is known only once the lines are
+// final (wrapping may still move them).
+struct LabelLink {
+    size_t At;       // where its digits go: right after its link byte
+    size_t LabelAt;  // where the label stood in the text
+};
+
+// A document whose label links have no digits yet.
+struct MarkedDocument {
+    std::string Text;
+    std::vector<LabelLink> LabelLinks;  // in text order
+};
+
+// Expands the markup in `source` (code page 437, CR line ends). Adds an
+// error with its line and column for every fault: an unknown or unclosed tag,
+// a bad or doubled label, a link to no label, a label on the header line, a
+// digit right after a link. A highlight tag or link on the header line adds a
+// warning: the title row shows its byte as a glyph. True when there was no
+// error.
+bool ExpandMarkup(const std::string& source, MarkedDocument& document,
+                  std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings);
+
+// The text with every label link's body line written in.
+std::string ResolveLabelLinks(const MarkedDocument& document);
 
 // The document written back in markup; expanding the result gives the
-// document again. Links come out as line numbers, labels are not kept.
+// document again. Links come out as line numbers, labels are not kept; the
+// title row, which shows every byte as its glyph, stays as it is but for {{.
 std::string WriteMarkup(const std::string& document);
 
 }  // namespace builder

@@ -1,154 +1,150 @@
-// UTF-8 <-> code page 437 through iconv, line by line so that an error can
-// name its line and column.
+// UTF-8 <-> code page 437 with the reader's own glyph table, line by line so
+// that every fault can name its line and column.
 #include "tools/text_conversion.h"
 
-#include <errno.h>
-#include <iconv.h>
-
+#include <cstdint>
 #include <cstdio>
+
+#include "platform/host/terminal/term_glyphs.h"
+#include "tools/byte_meanings.h"
+#include "tools/document_checks.h"
+#include "tools/utf8.h"
 
 namespace builder {
 namespace {
 
-// One iconv conversion descriptor for the life of a call.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (Usable()) {
-            iconv_close(handle_);
-        }
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all of `in`; on failure returns false and sets `consumed` to
-    // the number of bytes converted before the failing one.
-    bool Convert(const std::string& in, std::string& out, size_t& consumed) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        char* source = const_cast<char*>(in.data());
-        size_t sourceLeft = in.size();
-        char buffer[4096];
-        while (sourceLeft > 0) {
-            char* target = buffer;
-            size_t targetLeft = sizeof buffer;
-            const size_t result = iconv(handle_, &source, &sourceLeft, &target, &targetLeft);
-            out.append(buffer, static_cast<size_t>(target - buffer));
-            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-                consumed = in.size() - sourceLeft;
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    iconv_t handle_;
-};
-
-// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that
-// cannot start one.
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
+std::string Format(const char* format, unsigned value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
-// Characters (not bytes) in the first `bytes` bytes of valid UTF-8.
-unsigned CountCharacters(const std::string& text, size_t bytes) {
-    unsigned count = 0;
-    for (size_t i = 0; i < bytes; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
+bool IsControl(uint32_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
-// Why the character at `at` failed: not UTF-8 at all, or no code page 437
-// form (named by its code point and shown as itself).
-std::string DescribeFailure(const std::string& line, size_t at) {
-    const auto lead = static_cast<unsigned char>(line[at]);
-    const size_t length = SequenceLength(lead);
-    bool valid = length > 0 && at + length <= line.size();
-    unsigned long codePoint = length == 1 ? lead : (lead & (0xFF >> (length + 1)));
-    for (size_t i = 1; valid && i < length; ++i) {
-        const auto next = static_cast<unsigned char>(line[at + i]);
-        valid = (next & 0xC0) == 0x80;
-        codePoint = (codePoint << 6) | (next & 0x3F);
+// "U+2665 '♥'", or only the number for a character that shows nothing.
+std::string NameOf(uint32_t c) {
+    std::string name = Format("U+%04X", c);
+    if (c >= 0xA0) {
+        name += " '";
+        AppendUtf8(name, c);
+        name += "'";
     }
-    if (!valid) {
-        char text[64];
-        std::snprintf(text, sizeof text, "the byte %02X is not valid UTF-8", lead);
-        return text;
+    return name;
+}
+
+std::string InvalidBytes(const std::string& input, size_t at, const Utf8Character& bad) {
+    std::string bytes;
+    for (size_t i = 0; i < bad.Length; ++i) {
+        bytes += Format(i == 0 ? "%02X" : " %02X", static_cast<unsigned char>(input[at + i]));
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "U+%04lX ", codePoint);
-    return std::string(text) + "'" + line.substr(at, length) + "' has no code page 437 form";
+    return (bad.Length == 1 ? "the byte " + bytes + " is" : "the bytes " + bytes + " are") +
+           " not valid UTF-8 (" + bad.Fault + ")";
+}
+
+// A glyph whose byte acts instead of showing.
+std::string ActingGlyph(uint32_t c, uint8_t byte, const ByteMeaning& meaning, bool onTitleRow,
+                        bool markup) {
+    std::string message = NameOf(c) + " is the glyph of byte " + Format("%02Xh", byte) +
+                          ", which the reader does not show here: it " + meaning.Effect;
+    if (!onTitleRow && byte != Tab && byte != CarriageReturn) {
+        message += "; only the title row shows it as a glyph";
+    }
+    if (markup && *meaning.Markup != 0) {
+        message += std::string(" (the markup for that is ") + meaning.Markup + ")";
+    }
+    return message;
+}
+
+// A control character typed into a markup text.
+std::string ControlInMarkup(uint32_t c, bool onTitleRow) {
+    const ByteMeaning* meaning = MeaningOf(static_cast<uint8_t>(c), onTitleRow);
+    std::string message = "the control character " + Format("\\x%02X", c);
+    if (meaning != nullptr) {
+        return message + " would act unseen: it " + meaning->Effect + "; write " + meaning->Markup +
+               " instead";
+    }
+    const uint32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(c));
+    message += " is no text; to show its glyph write " + NameOf(glyph);
+    return message + ", and for highlights and links the markup {b} {u} {i} {>42}";
 }
 
 }  // namespace
 
-bool Utf8ToCp437(const std::string& input, std::string& output, SourcePlace& place,
-                 std::string& error) {
-    Converter converter("CP437", "UTF-8");
-    if (!converter.Usable()) {
-        place = SourcePlace{};
-        error = "iconv offers no conversion from UTF-8 to CP437 here";
-        return false;
-    }
-    size_t pos = input.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    unsigned lineNumber = 1;
+bool Utf8ToCp437(const std::string& input, bool markup, std::string& output,
+                 std::vector<Diagnostic>& errors) {
     output.clear();
-    while (pos < input.size()) {
-        size_t end = input.find_first_of("\r\n", pos);
-        const bool hasEnd = end != std::string::npos;
-        if (!hasEnd) {
-            end = input.size();
+    const size_t before = errors.size();
+    size_t at = input.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const bool titleLine = at < input.size() && HasHeaderLine(input.substr(at, 1));
+    unsigned line = 1;
+    unsigned column = 1;
+    while (at < input.size()) {
+        const char c = input[at];
+        if (c == '\n' || c == '\r') {
+            output.push_back(LineEndChar);
+            at += c == '\r' && at + 1 < input.size() && input[at + 1] == '\n' ? 2 : 1;
+            ++line;
+            column = 1;
+            continue;
         }
-        const std::string line = input.substr(pos, end - pos);
-        size_t consumed = 0;
-        if (!converter.Convert(line, output, consumed)) {
-            place.Line = lineNumber;
-            place.Column = CountCharacters(line, consumed) + 1;
-            error = DescribeFailure(line, consumed);
-            return false;
+        const bool onTitleRow = titleLine && line == 1;
+        const Utf8Character next = DecodeUtf8(input, at);
+        std::string fault;
+        uint8_t byte = '?';
+        if (!next.Valid) {
+            fault = InvalidBytes(input, at, next);
+        } else if (IsControl(next.CodePoint)) {
+            byte = static_cast<uint8_t>(next.CodePoint);
+            if (markup && byte != Tab) {
+                fault = ControlInMarkup(next.CodePoint, onTitleRow);
+            }
+        } else if (next.CodePoint < 0x80) {
+            byte = static_cast<uint8_t>(next.CodePoint);
+        } else {
+            byte = Cp437FromUnicode(next.CodePoint);
+            const ByteMeaning* meaning = byte == 0 ? nullptr : MeaningOf(byte, onTitleRow);
+            if (byte == 0) {
+                fault = NameOf(next.CodePoint) + " has no code page 437 form";
+            } else if (meaning != nullptr) {
+                fault = ActingGlyph(next.CodePoint, byte, *meaning, onTitleRow, markup);
+            }
         }
-        if (!hasEnd) {
-            break;
+        if (!fault.empty()) {
+            errors.push_back({line, column, fault});
+            // A control character stays, so that a message about the markup
+            // around it shows it (escaped) as the user wrote it.
+            byte = IsControl(next.CodePoint) ? byte : '?';
         }
-        output.push_back('\r');
-        pos = end + 1;
-        if (input[end] == '\r' && pos < input.size() && input[pos] == '\n') {
-            ++pos;
-        }
-        ++lineNumber;
+        output.push_back(static_cast<char>(byte));
+        at += next.Length;
+        ++column;
     }
-    return true;
+    return errors.size() == before;
 }
 
-bool Cp437ToUtf8(const std::string& document, std::string& output, std::string& error) {
-    Converter converter("UTF-8", "CP437");
-    output.clear();
-    size_t consumed = 0;
-    if (!converter.Usable() || !converter.Convert(document, output, consumed)) {
-        error = "iconv offers no conversion from CP437 to UTF-8 here";
-        return false;
+std::string Cp437ToUtf8(const std::string& document, bool forTerminal) {
+    std::string text;
+    size_t titleEnd = 0;
+    if (HasHeaderLine(document)) {
+        titleEnd = document.find(LineEndChar);
+        titleEnd = titleEnd == std::string::npos ? document.size() : titleEnd;
     }
-    for (char& c : output) {
-        if (c == '\r') {
-            c = '\n';
+    for (size_t i = 0; i < document.size(); ++i) {
+        const char c = document[i];
+        const auto byte = static_cast<uint8_t>(c);
+        if (c == LineEndChar) {
+            text.push_back('\n');
+        } else if (c == TabChar) {
+            text.push_back(c);
+        } else if (!forTerminal && (byte == 0 || MeaningOf(byte, i < titleEnd) != nullptr)) {
+            text.push_back(c);
+        } else {
+            AppendUtf8(text, Cp437ToUnicode(byte));
         }
     }
-    return true;
+    return text;
 }
 
 }  // namespace builder

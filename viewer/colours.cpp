@@ -1,12 +1,5 @@
-// The working colour triple, the screen's rows and adapter class, and the 19
-// built-in colour schemes.
+// The 19 built-in colour schemes.
 #include "viewer/colours.h"
-
-uint8_t NormalAttr = 0x07;
-uint8_t HighlightAttr = 0x0E;
-uint8_t StatusAttr = 0x70;
-uint8_t ScreenRows = 25;
-uint8_t AdapterClass = 1;
 
 namespace {
 

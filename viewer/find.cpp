@@ -6,6 +6,7 @@
 #include "console/keys_prompts.h"
 #include "console/screen_writer.h"
 #include "console/short_string.h"
+#include "document/document_format.h"
 #include "viewer/colours.h"
 #include "viewer/line_render.h"
 #include "viewer/status_row.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr uint8_t FindMaxLength = 28;
 constexpr uint8_t FindFieldColumn = 7;
 constexpr uint8_t KeyFind = 'F';
-constexpr uint8_t CharTab = 9;
-constexpr uint8_t CharLinkMarker = 15;
 // The row on which the line of a match stands once it is far enough down.
 constexpr uint16_t MatchRow = 12;
 
@@ -93,11 +92,11 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
     uint16_t pos = lineStart;
     while (pos <= matchStart) {
         const uint8_t c = CharAt(view, pos);
-        if (c == CharTab) {
+        if (c == Tab) {
             ++tabs;
         } else if (IsStyleCode(c)) {
             ++hidden;
-        } else if (c == CharLinkMarker) {
+        } else if (c == LinkMarker) {
             ++hidden;
             while (pos < view.TextLength && IsStyleCode(CharAt(view, pos + 1))) {
                 ++pos;

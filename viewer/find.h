@@ -2,7 +2,7 @@
 // the page and the highlight of the match.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/short_string.h"
 #include "document/document_block.h"

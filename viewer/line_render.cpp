@@ -3,20 +3,14 @@
 #include "viewer/line_render.h"
 
 #include "console/screen_writer.h"
+#include "document/document_format.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "viewer/colours.h"
 
 namespace {
 
-constexpr uint8_t Tab = 9;
-constexpr uint8_t CarriageReturn = 13;
-constexpr uint8_t ShiftIn = 15;
-constexpr uint8_t UpKey = 0x48;
 constexpr uint16_t LastColumn = 80;
-
-bool IsHighlightCode(uint8_t c) {
-    return c == 16 || c == 6 || c == 3;
-}
 
 // Spaces from `column` for `width` cells, none of them beyond column 80.
 void WriteSpaces(uint16_t column, uint8_t row, uint8_t attribute, uint16_t width) {
@@ -39,7 +33,8 @@ void DrawLine(ViewState& view, uint8_t row) {
     // A row past the last line is blank, except for the row the Up command
     // draws: BottomLine may still count rows past the end while that row's
     // line is real.
-    if (static_cast<uint16_t>(view.BottomLine + 1) > view.LineCount && view.LastKey != UpKey) {
+    if (static_cast<uint16_t>(view.BottomLine + 1) > view.LineCount &&
+        view.LastKey != ScanCode::Up) {
         WriteAt(1, row, TextAttr, RepeatChar(' ', 80));
         ++view.BottomLine;
         return;
@@ -56,7 +51,7 @@ void DrawLine(ViewState& view, uint8_t row) {
             WriteSpaces(view.Column, row, TextAttr, 8);
             ++view.DrawPos;
             view.Column = static_cast<uint16_t>(view.Column + 8);
-        } else if (c == ShiftIn) {
+        } else if (c == LinkMarker) {
             // A link marker takes no cell: SI and the digits after it. The
             // digits are read no further than the last text byte.
             ++view.DrawPos;
@@ -66,7 +61,7 @@ void DrawLine(ViewState& view, uint8_t row) {
             }
         } else if (InCharClass(TheDocumentBlock.StyleCodes, c)) {
             ++view.DrawPos;
-            TextAttr = IsHighlightCode(c) ? HighlightAttr : NormalAttr;
+            TextAttr = SwitchesHighlightOn(c) ? HighlightAttr : NormalAttr;
         } else {
             char glyph = static_cast<char>(c);
             WriteAt(static_cast<uint8_t>(view.Column), row, TextAttr, &glyph, 1);

@@ -2,7 +2,7 @@
 // and the title row.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "document/document_block.h"
 

@@ -5,14 +5,13 @@
 
 #include "console/keys_prompts.h"
 #include "console/number_conversion.h"
+#include "document/document_format.h"
 #include "platform/console.h"
 #include "viewer/colours.h"
 #include "viewer/line_render.h"
 
 namespace {
 
-constexpr uint8_t CharCr = 13;
-constexpr uint8_t CharLinkMarker = 15;
 constexpr uint8_t CharBell = 7;
 constexpr uint8_t LinkDigitsKept = 5;
 
@@ -28,8 +27,8 @@ uint16_t DocumentRows() {
     return static_cast<uint16_t>(ScreenRows - 2);
 }
 
-}  // namespace
-
+// Jumps to the line named by the marker whose link byte is at `markerPos`,
+// or reports "Invalid line number".
 void JumpToLink(ViewState& view, uint16_t markerPos) {
     ShortString digits;
     digits.Length = 0;
@@ -54,6 +53,8 @@ void JumpToLink(ViewState& view, uint16_t markerPos) {
     DrawPage(view);
 }
 
+}  // namespace
+
 void FollowMenuDigit(ViewState& view) {
     const uint8_t digit = view.LastKey;
     const uint16_t rows = DocumentRows();
@@ -72,7 +73,7 @@ void FollowMenuDigit(ViewState& view) {
             return;
         }
         const uint8_t c = CharAt(view, pos);
-        if (c == CharCr) {
+        if (c == CarriageReturn) {
             ++lineEnds;
         }
         if (c != digit) {
@@ -86,7 +87,7 @@ void FollowMenuDigit(ViewState& view) {
         while (pos <= view.TextLength && IsStyleCode(CharAt(view, pos))) {
             ++pos;
         }
-        if (pos <= view.TextLength && CharAt(view, pos) == CharLinkMarker) {
+        if (pos <= view.TextLength && CharAt(view, pos) == LinkMarker) {
             JumpToLink(view, pos);
             return;
         }

@@ -2,13 +2,9 @@
 // for the menu entries on the page, and Alt-0..Alt-9.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "document/document_block.h"
-
-// Jumps to the line named by the marker whose character 15 is at `markerPos`,
-// or reports "Invalid line number".
-void JumpToLink(ViewState& view, uint16_t markerPos);
 
 // The digit in LastKey: follows the first menu entry with that digit on the
 // page or on the line below it.

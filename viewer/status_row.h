@@ -2,10 +2,10 @@
 // last line shown.
 #pragma once
 
+#include "console/screen_state.h"
 #include "document/document_block.h"
 
-// Columns 1..79 of the status row: the key help.
-void DrawStatusRow();
+// DrawStatusRow, declared with the screen state, draws the key help.
 
 // Columns 1..7 and 76..80: the position.
 void DrawPosition(const ViewState& view);

@@ -9,6 +9,7 @@
 #include "console/screen_writer.h"
 #include "console/short_string.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/process.h"
 #include "print/print_job.h"
 #include "viewer/colours.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint8_t EscKey = 27;
-constexpr uint8_t SpaceKey = 32;
 constexpr uint8_t HighestScheme = 18;
 constexpr uint8_t PrinterPageLength = 66;
 
@@ -146,13 +145,19 @@ struct KeyCommand {
 
 // Extended keys and the space bar. Upper-casing folds some extended codes
 // onto others: Alt-1..Alt-3 (78h..7Ah) onto Shift-F5..F7, Alt-F1 (68h) onto
-// Up, Ctrl-PgDn (76h) onto Shift-F3, and so on.
+// Up, Ctrl-PgDn (76h) onto Shift-F3, and so on. Alt-D's scan code is 20h,
+// the space bar's character.
 constexpr KeyCommand GroupA[] = {
-    {0x81, MenuPick, 0},    {0x58, MenuPick, 1}, {0x59, MenuPick, 2},    {0x5A, MenuPick, 3},
-    {0x7B, MenuPick, 4},    {0x7C, MenuPick, 5}, {0x7D, MenuPick, 6},    {0x7E, MenuPick, 7},
-    {0x7F, MenuPick, 8},    {0x80, MenuPick, 9}, {0x3B, Help, 0},        {0x50, LineForward, 0},
-    {0x20, LineForward, 0}, {0x48, LineBack, 0}, {0x51, PageForward, 0}, {0x49, PageBack, 0},
-    {0x47, Top, 0},         {0x84, Top, 0},      {0x56, End, 0},         {0x4F, End, 0},
+    {ScanCode::Alt0, MenuPick, 0},    {ScanCode::ShiftF5, MenuPick, 1},
+    {ScanCode::ShiftF6, MenuPick, 2}, {ScanCode::ShiftF7, MenuPick, 3},
+    {ScanCode::Alt4, MenuPick, 4},    {ScanCode::Alt5, MenuPick, 5},
+    {ScanCode::Alt6, MenuPick, 6},    {ScanCode::Alt7, MenuPick, 7},
+    {ScanCode::Alt8, MenuPick, 8},    {ScanCode::Alt9, MenuPick, 9},
+    {ScanCode::F1, Help, 0},          {ScanCode::Down, LineForward, 0},
+    {SpaceKey, LineForward, 0},       {ScanCode::Up, LineBack, 0},
+    {ScanCode::PgDn, PageForward, 0}, {ScanCode::PgUp, PageBack, 0},
+    {ScanCode::Home, Top, 0},         {ScanCode::CtrlPgUp, Top, 0},
+    {ScanCode::ShiftF3, End, 0},      {ScanCode::End, End, 0},
 };
 
 // Ordinary keys other than the space bar.
@@ -213,7 +218,7 @@ void RunViewer() {
         SetTextMode3();
     }
     ScreenRows = WindowBottomRow();
-    AdapterClass = !IsColourScreen() ? 1 : !IsEgaOrBetter() ? 2 : 3;
+    AdapterClass = DetectAdapterClass();
     BlinkOff(AdapterClass);
     if (IsColourScreen()) {
         NormalAttr = TheDocumentBlock.StoredNormalAttr;

@@ -222,35 +222,6 @@ void WriteText(const char* chars, uint16_t length) {
     PutChars(chars, length);
 }
 
-void WriteChar(char c) {
-    WriteText(&c, 1);
-}
-
-void WriteNumber(int32_t value, uint8_t minWidth) {
-    char digits[11];
-    uint8_t count = 0;
-    // Unsigned so that the lowest int32 value turns positive without overflow.
-    uint32_t magnitude =
-        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[count++] = '-';
-    char text[255 + 11];
-    uint16_t length = 0;
-    for (uint8_t pad = count; pad < minWidth; ++pad)
-        text[length++] = ' ';
-    while (count > 0)
-        text[length++] = digits[--count];
-    WriteText(text, length);
-}
-
-void WriteLineEnd() {
-    WriteText("\r\n", 2);
-}
-
 bool KeyAvailable() {
     CheckBreak();
     return FrontKeyAvailable();

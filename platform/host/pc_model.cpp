@@ -295,6 +295,9 @@ uint8_t PcModelCursorEnd() {
     return pc.CursorEnd;
 }
 
+namespace {
+
+// Scan lines of a character cell on this adapter at this row count.
 uint8_t PcModelCharacterHeight() {
     switch (pc.Adapter) {
         case AdapterKind::Monochrome:
@@ -308,6 +311,8 @@ uint8_t PcModelCharacterHeight() {
     }
     return 8;
 }
+
+}  // namespace
 
 bool PcModelCursorVisible() {
     if (pc.CursorStart & 0x20)

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "platform/video.h"
+
 enum class AdapterKind : uint8_t { Monochrome, Cga, Ega, Vga };
 
-constexpr uint16_t MonochromeSegment = 0xB000;
-constexpr uint16_t ColourSegment = 0xB800;
 constexpr uint32_t VideoRamBytes = 32768;
 // As many 80-column rows as one video RAM holds.
 constexpr uint8_t MaxScreenRows = VideoRamBytes / 160;
@@ -44,8 +44,6 @@ void PcModelSetCursor0(uint8_t column0, uint8_t row0);
 uint8_t PcModelCursorStart();
 uint8_t PcModelCursorEnd();
 bool PcModelCursorVisible();
-// Scan lines of a character cell on this adapter at this row count.
-uint8_t PcModelCharacterHeight();
 
 // True while attribute bit 7 means blink; false once switched to intensity
 // (int 10h AX=1003h BL=0, or port 3D8h without bit 5 on a CGA).

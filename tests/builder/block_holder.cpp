@@ -1,7 +1,13 @@
 // A small program that carries a DocumentBlock as the reader does (delivered
 // bytes in initialised data) and prints what its block holds when it runs, so
 // the tests can see that a built copy really runs with the new document.
+// With BLOCK_HOLDER_BREAK set it sends SIGINT to its process group instead,
+// as a Ctrl-C in its terminal would, and ends by it.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "document/document_block.h"
@@ -43,6 +49,10 @@ DocumentBlock HeldBlock = DeliveredBlock();
 }  // namespace
 
 int main() {
+    if (std::getenv("BLOCK_HOLDER_BREAK") != nullptr) {
+        kill(0, SIGINT);
+        pause();
+    }
     const DocumentBlock& block = HeldBlock;
     std::printf("flags %u %u links %u colours %02X %02X %02X\n", block.PrintAllowed,
                 block.FileAllowed, block.LinkCount, block.StoredNormalAttr,

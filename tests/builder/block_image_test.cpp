@@ -152,15 +152,24 @@ TEST(BlockImage, ReadsBackWhatWasPatched) {
     EXPECT_EQ(back.Colour.Status, 3);
 }
 
-TEST(BlockImage, RefusesToReadALengthOutsideTheBuffer) {
-    for (unsigned stored : {0u, 10002u, 65535u}) {
+TEST(BlockImage, ReadsOnlyALengthInsideTheBuffer) {
+    // 1 is the empty document, 10001 a full buffer.
+    const struct {
+        unsigned Stored;
+        bool Read;
+    } cases[] = {{0, false}, {1, true}, {10001, true}, {10002, false}, {65535, false}};
+    for (const auto& c : cases) {
         std::vector<uint8_t> file = FileWithBlock(0, 0);
-        file[84] = static_cast<uint8_t>(stored & 0xFF);
-        file[85] = static_cast<uint8_t>(stored >> 8);
+        file[84] = static_cast<uint8_t>(c.Stored & 0xFF);
+        file[85] = static_cast<uint8_t>(c.Stored >> 8);
         BlockContents back;
         std::string error;
-        EXPECT_FALSE(builder::ReadBlock(file, 0, back, error)) << stored;
-        EXPECT_NE(error.find(std::to_string(stored)), std::string::npos) << error;
+        EXPECT_EQ(builder::ReadBlock(file, 0, back, error), c.Read) << c.Stored;
+        if (c.Read) {
+            EXPECT_EQ(back.Text, std::string(c.Stored - 1, ' '));
+        } else {
+            EXPECT_NE(error.find(std::to_string(c.Stored)), std::string::npos) << error;
+        }
     }
 }
 

@@ -2,9 +2,7 @@
 // and no output; and the document extracted again.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,96 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/builder/builder_fixture.h"
 #include "tools/block_image.h"
 #include "tools/build_command.h"
-#include "tools/file_io.h"
+#include "tools/text_conversion.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-class BuildCommand : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/docreader-build-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        reader_ = Path("reader");
-        fs::copy_file(BLOCK_HOLDER, reader_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::string Write(const std::string& name, const std::string& content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
-        return Path(name);
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    Outcome Run(std::vector<std::string> args) const {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = builder::RunBuilder(args, out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    // Builds `text` with the test reader into "out" and returns the outcome.
-    Outcome Build(const std::string& text, std::vector<std::string> options = {}) const {
-        options.insert(options.end(), {"--reader", reader_, Write("in.txt", text), Path("out")});
-        return Run(options);
-    }
-
-    builder::BlockContents BuiltBlock() const {
-        std::vector<uint8_t> file;
-        std::string error;
-        EXPECT_TRUE(builder::ReadWholeFile(Path("out"), file, error));
-        const auto blocks = builder::FindBlocks(file);
-        builder::BlockContents contents;
-        EXPECT_EQ(blocks.size(), 1u);
-        if (blocks.size() == 1) {
-            EXPECT_TRUE(builder::ReadBlock(file, blocks[0], contents, error)) << error;
-        }
-        return contents;
-    }
-
-    // What a built program prints of its own block when it runs.
-    std::string RunBuilt() const {
-        std::string shown;
-        FILE* pipe = popen(Path("out").c_str(), "r");
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            shown.append(buffer, got);
-        }
-        EXPECT_EQ(pclose(pipe), 0);
-        return shown;
-    }
-
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
-    std::string reader_;
-};
+class BuildCommand : public BuilderTest {};
 
 TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
     const Outcome outcome =
@@ -130,7 +48,7 @@ TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
 TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     std::vector<uint8_t> holder;
     std::string error;
-    ASSERT_TRUE(builder::ReadWholeFile(reader_, holder, error));
+    ASSERT_TRUE(builder::ReadFileUpTo(reader_, builder::ReaderReadLimit, holder, error));
     const std::string holderText(holder.begin(), holder.end());
     const std::string twice = Write("twice", holderText + holderText);
     const std::string noBlock = Write("noblock", "just some text\n");
@@ -145,15 +63,28 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
         std::string Words;
     };
     const Case cases[] = {
-        {"too big", std::string(10001, 'x'), {}, "in.txt: error: the document is 10,001 bytes"},
+        {"too big",
+         std::string(10001, 'x'),
+         {"--no-wrap"},
+         "in.txt:1: error: the document is 10,001 bytes"},
         {"too big after markup",
          std::string(9999, 'x') + "{b}{/b}",
-         {"--markup"},
+         {"--markup", "--no-wrap"},
          "1 more than the 10,000"},
+        {"too big after wrapping", std::string(9999, 'x'), {}, "the document is 10,123 bytes"},
         {"too many line ends", manyLines, {}, "6,999 line ends"},
         {"no code page 437 form", "ok\n\xE2\x82\xAC", {}, "in.txt:2:1: error: U+20AC"},
         {"a markup fault", "ab{c}", {"--markup"}, "in.txt:1:3: error: unknown markup {c}"},
         {"a header without a line end", "#title", {}, "in.txt:1: error: the header line"},
+        {"a glyph whose byte acts", "a \xE2\x99\xA5", {}, "in.txt:1:3: error: U+2665"},
+        {"a control character in markup",
+         "a\x1B[2J",
+         {"--markup"},
+         "in.txt:1:2: error: the control character \\x1B"},
+        {"a reader too big to be one",
+         "x",
+         {"--reader", "/dev/zero"},
+         "/dev/zero: error: cannot read the reader: it holds more than 67,108,864 bytes"},
         {"an unreadable reader",
          "x",
          {"--reader", Path("missing")},
@@ -170,6 +101,7 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
         {"colours out of range", "x", {"--colours", "100,0E,70"}, "not '100,0E,70'"},
         {"raw with markup", "x", {"--raw", "--markup"}, "--raw and --markup"},
         {"an unknown option", "x", {"--bold"}, "unknown option --bold"},
+        {"an option as a value", "x", {"--reader", "--markup"}, "--reader wants a value"},
     };
     for (const Case& c : cases) {
         Write("out", "old");
@@ -192,20 +124,119 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     EXPECT_EQ(unwritable.Status, 1);
     EXPECT_NE(unwritable.Err.find("no/dir/out: error: cannot write it"), std::string::npos);
     EXPECT_EQ(Run({"--reader", reader_, Path("in.txt")}).Status, 1);
+    const Outcome endless = Run({"--reader", reader_, "/dev/zero", Path("new")});
+    EXPECT_NE(endless.Err.find("/dev/zero: error: cannot read it: it holds more than 1,048,576"),
+              std::string::npos)
+        << endless.Err;
+    const Outcome dash = Run({"--reader", reader_, Path("in.txt"), "-"});
+    EXPECT_NE(dash.Err.find("OUTPUT - would be standard output"), std::string::npos);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"in.txt", "noblock", "out", "reader", "twice"}));
 }
 
 TEST_F(BuildCommand, WarningsStillBuild) {
-    const Outcome outcome = Build("Page\n{>9}\n" + std::string(81, 'w') + "\n", {"--markup"});
+    const std::string wide = std::string(81, 'w');
+    const Outcome outcome = Build("Page\n{>9}\n" + wide + "\n", {"--markup", "--no-wrap"});
     EXPECT_EQ(outcome.Status, 0);
     EXPECT_NE(outcome.Err.find("in.txt:1: warning: the first byte 'P'"), std::string::npos);
     EXPECT_NE(outcome.Err.find("in.txt:2: warning: the link to line 9"), std::string::npos);
     EXPECT_NE(outcome.Err.find("in.txt:3: warning: the line is 81 columns"), std::string::npos);
-    EXPECT_EQ(BuiltBlock().Text.substr(0, 5), "Page\r");
+    EXPECT_EQ(BuiltBlock().Text,
+              "Page\r\x0F"
+              "9\r" +
+                  wide + "\r");
 
-    const Outcome raw = Build("unix\nlines\n", {"--raw"});
+    const Outcome raw = Build("unix\nlines\n" + wide, {"--raw"});
     EXPECT_EQ(raw.Status, 0);
     EXPECT_NE(raw.Err.find("in.txt: warning: the text holds LF bytes"), std::string::npos)
         << raw.Err;
+    EXPECT_NE(raw.Err.find("in.txt:1: warning: the line is 92 columns"), std::string::npos)
+        << raw.Err;
+
+    const Outcome colours = Build("x", {"--colours", "11,19,70"});
+    EXPECT_EQ(colours.Status, 0);
+    EXPECT_NE(colours.Err.find(
+                  "warning: --colours: the normal colour 11 is blue on blue: it shows nothing"),
+              std::string::npos)
+        << colours.Err;
+    EXPECT_NE(colours.Err.find("the highlight colour 19 is light blue on blue: it shows almost"),
+              std::string::npos)
+        << colours.Err;
+    EXPECT_EQ(colours.Err.find("status"), std::string::npos);
+}
+
+// A line of 89 columns comes out whole on two rows; a label link below it
+// still finds its line.
+TEST_F(BuildCommand, WideLinesAreWrapped) {
+    const std::string words =
+        "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
+        "eiusmod tempor incididunt";
+    ASSERT_EQ(words.size(), 89u);
+    const Outcome outcome = Build("{>end}\n" + words + "\n{#end}end\n", {"--markup"});
+    ASSERT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(BuiltBlock().Text,
+              "\x0F"
+              "4\rLorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod "
+              "tempor\rincididunt\rend\r");
+}
+
+TEST_F(BuildCommand, EveryErrorIsReportedUpToALimit) {
+    const Outcome five = Build("{x}\n\xE2\x82\xAC {>none}\n{#1}\n\x07\n", {"--markup"});
+    EXPECT_EQ(five.Status, 1);
+    const std::string p = Path("in.txt");
+    EXPECT_EQ(five.Err, p + ":1:1: error: unknown markup {x} (write {{ for a {)\n" + p +
+                            ":2:1: error: U+20AC '\xE2\x82\xAC' has no code page 437 form\n" + p +
+                            ":2:3: error: the link {>none} names no label; define it with "
+                            "{#none}\n" +
+                            p + ":3:1: error: the label {#1} needs a letter in its name\n" + p +
+                            ":4:1: error: the control character \\x07 is no text; to show its "
+                            "glyph write U+2022 '\xE2\x80\xA2', and for highlights and links the "
+                            "markup {b} {u} {i} {>42}\n");
+    EXPECT_FALSE(fs::exists(Path("out")));
+
+    std::string many;
+    for (int i = 0; i < 25; ++i) {
+        many += "{x}\n";
+    }
+    const Outcome limited = Build(many, {"--markup"});
+    EXPECT_EQ(limited.Status, 1);
+    EXPECT_NE(limited.Err.find(":20:1: error"), std::string::npos);
+    EXPECT_EQ(limited.Err.find(":21:1: error"), std::string::npos);
+    EXPECT_NE(limited.Err.find("in.txt: and 5 more errors (25 in all)"), std::string::npos);
+}
+
+TEST_F(BuildCommand, TooLongNamesTheLineWhereTheLimitFalls) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += std::string(79, 'x') + "\n";
+    }
+    const Outcome outcome = Build(text);
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_NE(outcome.Err.find("in.txt:126: error: the document is 16,000 bytes after conversion, "
+                               "6,000 more than the 10,000 that fit: it passes 10,000 bytes in "
+                               "this line, and 74 lines follow it"),
+              std::string::npos)
+        << outcome.Err;
+}
+
+// Messages never carry a control byte of the input or a file name.
+TEST_F(BuildCommand, MessagesShowControlBytesEscaped) {
+    const Outcome markup = Build("{\x1B]0;pwned\x07\x1B[2J}\n\xC2\x9D\n{#\xC3\xA9}x", {"--markup"});
+    EXPECT_EQ(markup.Status, 1);
+    EXPECT_NE(markup.Err.find("unknown markup {\\x1B]0;pwned\\x07\\x1B[2J}"), std::string::npos)
+        << markup.Err;
+    EXPECT_NE(markup.Err.find("U+009D has no code page 437 form"), std::string::npos);
+    EXPECT_NE(markup.Err.find("unknown markup {#\xC3\xA9}"), std::string::npos) << markup.Err;
+    const std::string named = Write("bad\x1B[2Jname", "x");
+    const Outcome file = Run({"--reader", named, Path("in.txt"), Path("out")});
+    EXPECT_NE(file.Err.find("bad\\x1B[2Jname: error: no document block"), std::string::npos)
+        << file.Err;
+    for (const Outcome& o : {markup, file}) {
+        for (unsigned char c : o.Err) {
+            EXPECT_TRUE(c >= 0x20 || c == '\n') << int(c);
+        }
+        EXPECT_EQ(o.Err.find("\xC2\x9D"), std::string::npos);
+    }
 }
 
 TEST_F(BuildCommand, FlagsFromOptionsOrFromTheHeader) {
@@ -282,21 +313,114 @@ TEST_F(BuildCommand, ExtractGivesTheInputBack) {
     }
 }
 
-TEST_F(BuildCommand, ExtractWarnsAboutLineFeedBytes) {
-    ASSERT_EQ(Build("a\nb", {"--raw"}).Status, 0);
-    const Outcome outcome = Run({"--extract", Path("out")});
-    EXPECT_EQ(outcome.Status, 0);
-    EXPECT_NE(outcome.Err.find("warning: the document holds LF bytes"), std::string::npos);
+// Every PC glyph, 01h..1Fh and 7Fh included, comes back as it went in.
+TEST_F(BuildCommand, EveryGlyphSurvivesTheRoundTrip) {
+    std::string title = "#";
+    std::string body;
+    for (int c = 1; c < 256; ++c) {
+        const std::string glyph = builder::Cp437ToUtf8(std::string(1, static_cast<char>(c)), true);
+        if (c != '\t' && c != '\r' && c != '{') {
+            title += glyph;
+        }
+        if (c != '\t' && c != '\r' && c != '{' && c != 3 && c != 4 && c != 5 && c != 6 && c != 15 &&
+            c != 16 && c != 17) {
+            body += glyph;
+            if (body.size() % 60 < 3) {
+                body += "\n";
+            }
+        }
+    }
+    const std::string text = title + "\n" + body + "\n";
+    for (const char* mode : {"", "--markup"}) {
+        std::vector<std::string> options;
+        if (*mode != 0) {
+            options.push_back(mode);
+        }
+        const Outcome built = Build(text, options);
+        ASSERT_EQ(built.Status, 0) << mode << built.Err;
+        options.insert(options.begin(), {"--extract", Path("out")});
+        EXPECT_EQ(Run(options).Out, text) << mode;
+    }
+}
+
+TEST_F(BuildCommand, ExtractToATerminalCarriesNoControlBytes) {
+    const std::string raw =
+        "#\x03T\r\x1B]52;c;x\x07\x03u\x04\x0F"
+        "1\n";
+    ASSERT_EQ(Build(raw + std::string(1, '\0'), {"--raw"}).Status, 0);
+    for (const char* mode : {"--markup", "--extract"}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(builder::RunBuilder({"--extract", Path("out"), mode}, out, err, true), 0);
+        for (unsigned char c : out.str()) {
+            EXPECT_TRUE(c >= 0x20 || c == '\n') << mode << " " << int(c);
+        }
+        EXPECT_NE(out.str().find("\xE2\x86\x90]52;c;x"), std::string::npos) << mode;  // ESC as ←
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(builder::RunBuilder({"--extract", Path("out"), "--raw"}, out, err, true), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("not to a terminal"), std::string::npos);
+    // Not to a terminal, the acting bytes stay for the way back.
+    EXPECT_EQ(Run({"--extract", Path("out")}).Out,
+              "#\xE2\x99\xA5T\n\xE2\x86\x90]52;c;x\xE2\x80\xA2\x03u\x04\x0F"
+              "1\xE2\x97\x99" +
+                  std::string(1, '\0'));
+}
+
+TEST_F(BuildCommand, ExtractTakesItsReaderAndOutputAsFiles) {
+    ASSERT_EQ(Build("text\n").Status, 0);
+    const Outcome raw = Run({"--extract", "--raw", Path("out"), Path("back")});
+    EXPECT_EQ(raw.Status, 0) << raw.Err;
+    EXPECT_EQ(Read(Path("back")), "text\r");
+    const Outcome dashed = Run({"--extract", Path("out"), "-"});
+    EXPECT_EQ(dashed.Out, "text\n");
+    const Outcome itself = Run({"--extract", Path("out"), Path("out")});
+    EXPECT_EQ(itself.Status, 1);
+    EXPECT_NE(itself.Err.find("same file as the reader"), std::string::npos);
     EXPECT_EQ(Run({"--extract", Path("out"), "--colours", "1,2,3"}).Status, 1);
     EXPECT_EQ(Run({"--extract", Write("plain", "no block")}).Status, 1);
+    const Outcome endless = Run({"--extract", "/dev/zero"});
+    EXPECT_NE(endless.Err.find("it holds more than 67,108,864 bytes"), std::string::npos);
+}
+
+TEST_F(BuildCommand, AFullStandardOutputIsAnError) {
+    ASSERT_EQ(Build("text\n").Status, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--extract", Path("out")}, std::vector<std::string>{"--help"}}) {
+        std::ofstream full("/dev/full");
+        std::ostringstream err;
+        EXPECT_EQ(builder::RunBuilder(args, full, err), 1) << args[0];
+        EXPECT_NE(err.str().find("cannot write to standard output"), std::string::npos) << args[0];
+    }
 }
 
 TEST_F(BuildCommand, HelpDescribesEveryOption) {
     const Outcome outcome = Run({"--help"});
     EXPECT_EQ(outcome.Status, 0);
-    for (const char* word :
-         {"--reader", "--markup", "--raw", "--colours", "--print", "--file", "--extract", "{b}",
-          "{u}", "{i}", "{>42}", "{#name}", "{>name}", "{{", "10,000", "6,998", "80 columns"}) {
+    for (const char* word : {"--reader",
+                             "--markup",
+                             "--raw",
+                             "--colours",
+                             "--print",
+                             "--file",
+                             "--extract",
+                             "{b}",
+                             "{u}",
+                             "{i}",
+                             "{>42}",
+                             "{#name}",
+                             "{>name}",
+                             "{{",
+                             "10,000",
+                             "6,998",
+                             "80 columns",
+                             "--no-wrap",
+                             "--preview",
+                             "LF, CR LF or a lone CR",
+                             "FILE:LINE:COLUMN",
+                             "symbolic link"}) {
         EXPECT_NE(outcome.Out.find(word), std::string::npos) << word;
     }
 }

@@ -44,7 +44,7 @@ class BuiltReader : public ViewerTest {
         warnings_ = messages.str();
         std::vector<uint8_t> file;
         std::string error;
-        ASSERT_TRUE(builder::ReadWholeFile(out, file, error)) << error;
+        ASSERT_TRUE(builder::ReadFileUpTo(out, builder::ReaderReadLimit, file, error)) << error;
         const std::vector<size_t> blocks = builder::FindBlocks(file);
         ASSERT_EQ(blocks.size(), 1u);
         std::memcpy(&TheDocumentBlock, file.data() + blocks[0], sizeof TheDocumentBlock);
@@ -103,6 +103,30 @@ TEST_F(BuiltReader, ShowsAUsersDocumentWithItsGlyphsAndLinks) {
     EXPECT_TRUE(StartsWith(TopRowAfter({Key('1')}),
                            "Gr\x81\xE1"
                            "e"));
+}
+
+// A 40-line text with four lines of 89 columns: each shows whole on two rows,
+// and End shows the last line on the bottom row.
+TEST_F(BuiltReader, WrappedLinesShowWholeAndTheEndIsReachable) {
+    const std::string wide =
+        "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
+        "eiusmod tempor incididunt";
+    std::string text;
+    for (int line = 1; line <= 40; ++line) {
+        text += line % 10 == 5 ? wide + "\n" : "line " + std::to_string(line) + "\n";
+    }
+    BuildAndLoad(WriteInput(text), {"--markup"});
+    EXPECT_EQ(warnings_, "");
+    Start();
+    Run();
+    EXPECT_EQ(RowText(6),
+              "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor  ");
+    EXPECT_EQ(RowText(7, 1, 11), "incididunt ");
+    EXPECT_EQ(RowText(8, 1, 7), "line 6 ");
+    Start();
+    ScriptExtendedKey(ScanCode::End);
+    Run();
+    EXPECT_EQ(RowText(24, 1, 8), "line 40 ");
 }
 
 TEST_F(BuiltReader, EveryLinkOfTheManualLeadsToItsSection) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Readers made by the builder, run in a real terminal (tmux on a socket of its
-# own): a user's UTF-8 document with accents and a menu, and build/docreader
-# with its manual. Arguments: docreader-build, docreader-bare, docreader.
+# own): a user's UTF-8 document with accents and a menu, build/docreader with
+# its manual, and --preview ended by Esc and by Ctrl-C, which leaves no
+# temporary reader behind. Arguments: docreader-build, docreader-bare,
+# docreader.
 set -eu
 builder=$1 bare=$2 manual_reader=$3
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
@@ -67,4 +69,25 @@ expect_row 2 "docreader: one document on the whole screen"
 tmux -S "$socket" send-keys M-6
 expect_row 2 "Your own reader: docreader-build"
 tmux -S "$socket" send-keys Escape
+
+# --preview: the reader runs in the builder's terminal; afterwards the shell
+# line shows the builder's status and the temporary folder is empty. The
+# reader takes a typed Ctrl-C as a key, so the break comes as SIGINT to the
+# pane's process group, as a terminal in cooked mode would send it (the
+# shell around the builder ignores it to print the status).
+mkdir "$work/tmp"
+for end in Escape SIGINT; do
+    start "trap '' INT; env TMPDIR=$work/tmp $builder --markup --reader $bare --preview $work/mine.txt; echo status \$?; sleep 60" "preview-$end"
+    expect_row 1 "Café menu"
+    [ -n "$(ls "$work/tmp")" ] || fail "no temporary reader while the preview runs"
+    if [ $end = Escape ]; then
+        tmux -S "$socket" send-keys Escape
+        expect_row 1 "status 0"
+    else
+        kill -INT -- "-$(tmux -S "$socket" display -p '#{pane_pid}')"
+        expect_row 1 "^C"
+        expect_row 2 "status 255"
+    fi
+    [ -z "$(ls "$work/tmp")" ] || fail "the preview ended by $end left $(ls "$work/tmp")"
+done
 echo "built readers show their documents"

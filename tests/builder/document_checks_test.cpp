@@ -8,7 +8,7 @@
 namespace {
 
 using builder::CheckDocument;
-using builder::Finding;
+using builder::Diagnostic;
 
 std::string Lines(size_t count, const std::string& line = "") {
     std::string text;
@@ -18,8 +18,8 @@ std::string Lines(size_t count, const std::string& line = "") {
     return text;
 }
 
-bool Mentions(const std::vector<Finding>& findings, unsigned line, const std::string& words) {
-    for (const Finding& f : findings) {
+bool Mentions(const std::vector<Diagnostic>& findings, unsigned line, const std::string& words) {
+    for (const Diagnostic& f : findings) {
         if (f.Line == line && f.Message.find(words) != std::string::npos) {
             return true;
         }
@@ -52,6 +52,7 @@ TEST(DocumentChecks, SizeAndLineEndLimits) {
         {"one byte too many", std::string(10001, 'x'),
          "10,001 bytes after conversion, 1 more than the 10,000"},
         {"far too big", std::string(12345, 'x'), "2,345 more"},
+        {"three digits over", std::string(10500, 'x'), "10,500 bytes after conversion, 500 more"},
         {"6998 line ends fit", Lines(6998), nullptr},
         {"6999 do not", Lines(6999), "6,999 line ends, 1 more than the 6,998"},
         {"the header's line end is not counted", "#T\r" + Lines(6998), nullptr},
@@ -114,7 +115,7 @@ TEST(DocumentChecks, WarnsAboutWhatTheReaderShowsDifferently) {
         {"an upper-case F", "Ftitle\rx", 1, "'F' opens no header"},
         {"an upper-case P", "P", 1, "'P' opens no header"},
         {"a wide title", "#" + eighty + "x\r", 1, "title is 81 columns"},
-        {"style codes on the title", "f\x06T\x05\r", 1, "as glyphs"},
+        {"a highlight switched on in the title only", "f\x06T\rx", 0, nullptr},
         {"a highlight left on",
          "a\r\x06"
          "b\x05\x10"
@@ -135,6 +136,49 @@ TEST(DocumentChecks, WarnsAboutWhatTheReaderShowsDifferently) {
             EXPECT_TRUE(Mentions(result.Warnings, c.Line, c.Words)) << c.What;
         }
     }
+}
+
+TEST(DocumentChecks, TooLongNamesTheInputLineWhereItPasses) {
+    struct Case {
+        const char* What;
+        std::string Text;
+        std::vector<unsigned> InputLines;
+        unsigned Line;
+        const char* Words;
+    };
+    // 200 lines of 100 bytes: byte 10,001 starts line 101.
+    const std::string lines = Lines(200, std::string(99, 'x'));
+    std::vector<unsigned> wrapped;  // document lines 1, 2 from input line 1, and so on
+    for (unsigned i = 0; i < 201; ++i) {
+        wrapped.push_back(i < 2 ? 1 : i);
+    }
+    const Case cases[] = {
+        {"lines as they are", lines, {}, 101, "in this line, and 99 lines follow it"},
+        {"wrapped lines name their input line", lines, wrapped, 100, "and 99 lines follow"},
+        {"the last line", std::string(10001, 'x'), {}, 1, "and 0 lines follow"},
+        {"one line after it", std::string(10001, 'x') + "\ry", {}, 1, "and 1 line follows"},
+    };
+    for (const Case& c : cases) {
+        const auto result = CheckDocument(c.Text, c.InputLines);
+        ASSERT_EQ(result.Errors.size(), 1u) << c.What;
+        EXPECT_TRUE(Mentions(result.Errors, c.Line, c.Words))
+            << c.What << ": " << result.Errors[0].Line << " " << result.Errors[0].Message;
+    }
+    // Too many line ends: the first one too many is named.
+    std::vector<unsigned> doubled;
+    for (unsigned i = 0; i < 7002; ++i) {
+        doubled.push_back(i / 2 + 1);
+    }
+    const auto result = CheckDocument(Lines(7000), doubled);
+    ASSERT_EQ(result.Errors.size(), 1u);
+    EXPECT_EQ(result.Errors[0].Line, 6999u / 2 + 1);
+}
+
+TEST(DocumentChecks, WarnsAboutStyleBytesOnTheTitleRow) {
+    EXPECT_EQ(builder::TitleGlyphWarnings("f\x06T\x05\rx").size(), 1u);
+    EXPECT_EQ(builder::TitleGlyphWarnings("f\x06T\rx").size(), 1u);
+    EXPECT_EQ(builder::TitleGlyphWarnings("fT\rx\x06").size(), 0u);
+    EXPECT_EQ(builder::TitleGlyphWarnings("\x06T\r").size(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The brace markup: what each tag becomes, labels resolved to body lines, the
-// faults it names, and the way back.
+// faults it names (all of them), and the way back.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,11 +10,20 @@
 namespace {
 
 std::string Expand(const std::string& source) {
-    std::string document;
-    builder::SourcePlace place;
-    std::string error;
-    EXPECT_TRUE(builder::ExpandMarkup(source, document, place, error)) << source << ": " << error;
-    return document;
+    builder::MarkedDocument document;
+    std::vector<builder::Diagnostic> errors;
+    std::vector<builder::Diagnostic> warnings;
+    EXPECT_TRUE(builder::ExpandMarkup(source, document, errors, warnings))
+        << source << ": " << errors[0].Message;
+    return builder::ResolveLabelLinks(document);
+}
+
+std::vector<builder::Diagnostic> Faults(const std::string& source) {
+    builder::MarkedDocument document;
+    std::vector<builder::Diagnostic> errors;
+    std::vector<builder::Diagnostic> warnings;
+    EXPECT_FALSE(builder::ExpandMarkup(source, document, errors, warnings)) << source;
+    return errors;
 }
 
 TEST(Markup, TagsBecomeTheirBytes) {
@@ -99,18 +108,45 @@ TEST(Markup, FaultsNameTheirPlace) {
         {"{>x}{#y}4\r{#x}", 1, 9, "digit right after a link"},
         {"{#a}\r\r{#a}", 3, 1, "defined already on line 1"},
         {"{#12}", 1, 1, "needs a letter"},
+        {"{#.}", 1, 1, "needs a letter"},
+        {"{#-_.9}", 1, 1, "needs a letter"},
         {"x\r  {>nowhere}", 2, 3, "names no label"},
         {"#Title {#t}\rbody", 1, 8, "header line"},
+        {"{\x1B]0;x\x07}", 1, 1, "unknown markup {\\x1B]0;x\\x07}"},
+        {"{\x82}", 1, 1, "unknown markup {\xC3\xA9}"},
     };
     for (const Case& c : cases) {
-        std::string document;
-        builder::SourcePlace place;
-        std::string error;
-        EXPECT_FALSE(builder::ExpandMarkup(c.Source, document, place, error)) << c.Source;
-        EXPECT_EQ(place.Line, c.Line) << c.Source;
-        EXPECT_EQ(place.Column, c.Column) << c.Source;
-        EXPECT_NE(error.find(c.Cause), std::string::npos) << c.Source << ": " << error;
+        const auto errors = Faults(c.Source);
+        ASSERT_EQ(errors.size(), 1u) << c.Source;
+        EXPECT_EQ(errors[0].Line, c.Line) << c.Source;
+        EXPECT_EQ(errors[0].Column, c.Column) << c.Source;
+        EXPECT_NE(errors[0].Message.find(c.Cause), std::string::npos)
+            << c.Source << ": " << errors[0].Message;
     }
+}
+
+TEST(Markup, EveryFaultIsReported) {
+    const auto errors = Faults("{x} ok {y\r{#1} {>none}\r{>3}4 {b}fine{/b}");
+    ASSERT_EQ(errors.size(), 5u);
+    const unsigned places[][2] = {{1, 1}, {1, 8}, {2, 1}, {2, 6}, {3, 5}};
+    for (size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].Line, places[i][0]) << errors[i].Message;
+        EXPECT_EQ(errors[i].Column, places[i][1]) << errors[i].Message;
+    }
+}
+
+TEST(Markup, TagsOnTheTitleRowAreGlyphsThere) {
+    builder::MarkedDocument document;
+    std::vector<builder::Diagnostic> errors;
+    std::vector<builder::Diagnostic> warnings;
+    ASSERT_TRUE(
+        builder::ExpandMarkup("#A {b}title{/b}\rbody {b}x{/b}", document, errors, warnings));
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].Column, 4u);
+    EXPECT_NE(warnings[0].Message.find("shows {b} as a glyph"), std::string::npos);
+    warnings.clear();
+    ASSERT_TRUE(builder::ExpandMarkup("A {b}body{/b}\r", document, errors, warnings));
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(Markup, WritesTheDocumentBack) {
@@ -132,6 +168,10 @@ TEST(Markup, WritesTheDocumentBack) {
         {"\x0F"
          "1234567",
          "{>1234567}"},
+        {"#\x06{T}\x0F"
+         "1\r\x06",
+         "#\x06{{T}\x0F"
+         "1\r{b}"},  // the title row keeps its bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(builder::WriteMarkup(c.Document), c.Markup);

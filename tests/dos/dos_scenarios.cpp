@@ -23,11 +23,11 @@
 #include "platform/host/host.h"
 #include "platform/host/pc_model.h"
 #include "platform/process.h"
+#include "tests/dos/byte_files.h"
 #include "tests/dos/feeder_front.h"
 #include "tests/dos/key_script.h"
 #include "tests/dos/snapshot_file.h"
 #include "tools/block_image.h"
-#include "tools/file_io.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ bool RunsOn(const Scenario& s, const std::string& machine) {
 std::vector<uint8_t> ReadFileOrFail(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!builder::ReadWholeFile(path, bytes, error)) {
+    if (!ReadBytes(path, bytes, error)) {
         Fail(error);
     }
     return bytes;
@@ -165,7 +165,7 @@ std::vector<uint8_t> ReadFileOrFail(const std::string& path) {
 
 void WriteFileOrFail(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string error;
-    if (!builder::WriteFileAtomically(path, bytes, false, error)) {
+    if (!WriteBytes(path, bytes, error)) {
         Fail(error);
     }
 }
@@ -276,7 +276,7 @@ int Prepare(const std::string& table, const std::string& machineName, const std:
 
 bool ReadSnapshotFile(const std::string& path, SnapshotFile& file, std::string& error) {
     std::vector<uint8_t> bytes;
-    return builder::ReadWholeFile(path, bytes, error) && ParseSnapshots(bytes, file, error);
+    return ReadBytes(path, bytes, error) && ParseSnapshots(bytes, file, error);
 }
 
 // The first byte where two outputs part, or where one ends.
@@ -294,11 +294,11 @@ void CompareOutput(const std::string& what, const std::string& hostPath, const s
     std::vector<uint8_t> host;
     std::vector<uint8_t> dos;
     std::string error;
-    if (!builder::ReadWholeFile(hostPath, host, error)) {
+    if (!ReadBytes(hostPath, host, error)) {
         problems.push_back(what + ": " + error);
         return;
     }
-    if (!builder::ReadWholeFile(dosPath, dos, error)) {
+    if (!ReadBytes(dosPath, dos, error)) {
         problems.push_back(what + ": " + error);
         return;
     }

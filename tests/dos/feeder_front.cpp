@@ -16,8 +16,8 @@
 #include "platform/bios.h"
 #include "platform/host/front.h"
 #include "platform/host/pc_model.h"
+#include "tests/dos/byte_files.h"
 #include "tests/dos/snapshot_file.h"
-#include "tools/file_io.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ void FrontExit(uint8_t code) {
     TakeSnapshot('X', code);
     std::vector<uint8_t> bytes = SnapshotBytes(feeder.Snapshots);
     std::string error;
-    if (!builder::WriteFileAtomically(feeder.SnapshotPath, bytes, false, error)) {
+    if (!WriteBytes(feeder.SnapshotPath, bytes, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::_Exit(2);
     }

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "platform/key_codes.h"
+
 namespace {
 
 struct NamedKey {
@@ -12,43 +14,35 @@ struct NamedKey {
 
 // Typed characters carry no scan code: the reader reads only the character
 // of a key that has one. Extended keys are their scan code with character 0.
-constexpr uint16_t Extended(uint8_t scanCode) {
+constexpr uint16_t Extended(unsigned scanCode) {
     return static_cast<uint16_t>(scanCode << 8);
 }
 
 const NamedKey Keys[] = {
-    {"Esc", 0x011B},
-    {"Enter", 0x1C0D},
-    {"Space", 0x3920},
-    {"Backspace", 0x0E08},
-    {"Tab", 0x0F09},
-    {"F1", Extended(0x3B)},
-    {"Home", Extended(0x47)},
-    {"Up", Extended(0x48)},
-    {"PgUp", Extended(0x49)},
-    {"Left", Extended(0x4B)},
-    {"Right", Extended(0x4D)},
-    {"End", Extended(0x4F)},
-    {"Down", Extended(0x50)},
-    {"PgDn", Extended(0x51)},
-    {"Ins", Extended(0x52)},
-    {"Del", Extended(0x53)},
-    {"Shift-F3", Extended(0x56)},
-    {"Shift-F5", Extended(0x58)},
-    {"Ctrl-F10", Extended(0x67)},
-    {"Alt-F1", Extended(0x68)},
-    {"Ctrl-PgDn", Extended(0x76)},
-    {"Alt-1", Extended(0x78)},
-    {"Alt-2", Extended(0x79)},
-    {"Alt-3", Extended(0x7A)},
-    {"Alt-4", Extended(0x7B)},
-    {"Alt-5", Extended(0x7C)},
-    {"Alt-6", Extended(0x7D)},
-    {"Alt-7", Extended(0x7E)},
-    {"Alt-8", Extended(0x7F)},
-    {"Alt-9", Extended(0x80)},
-    {"Alt-0", Extended(0x81)},
-    {"Ctrl-PgUp", Extended(0x84)},
+    {"Esc", EscKey},
+    {"Enter", EnterKey},
+    {"Space", SpaceKey},
+    {"Backspace", BackspaceKey},
+    {"F1", Extended(ScanCode::F1)},
+    {"Home", Extended(ScanCode::Home)},
+    {"Up", Extended(ScanCode::Up)},
+    {"PgUp", Extended(ScanCode::PgUp)},
+    {"Left", Extended(ScanCode::Left)},
+    {"Right", Extended(ScanCode::Right)},
+    {"End", Extended(ScanCode::End)},
+    {"Down", Extended(ScanCode::Down)},
+    {"PgDn", Extended(ScanCode::PgDn)},
+    {"Ins", Extended(ScanCode::Ins)},
+    {"Del", Extended(ScanCode::Del)},
+    {"Shift-F3", Extended(ScanCode::ShiftF3)},
+    {"Shift-F5", Extended(ScanCode::ShiftF5)},
+    {"Ctrl-F10", Extended(ScanCode::CtrlF10)},
+    {"Ctrl-PgUp", Extended(ScanCode::CtrlPgUp)},
+    {"Ctrl-PgDn", Extended(ScanCode::CtrlPgDn)},
+    {"Alt-1", Extended(ScanCode::Alt1)},
+    {"Alt-2", Extended(ScanCode::Alt2)},
+    {"Alt-3", Extended(ScanCode::Alt1 + 2)},
+    {"Alt-0", Extended(ScanCode::Alt0)},
 };
 
 }  // namespace

@@ -65,9 +65,10 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
             }
         }
         terminal.Send(chunk);
-        terminal.WaitQuiet(0, 5);
+        // Takes in what the reader answers, so that its output never backs up.
+        terminal.WaitQuiet(2, 20);
         usleep(4000);
-        ASSERT_FALSE(terminal.Status().finished) << "ended on burst " << burst;
+        ASSERT_FALSE(terminal.WaitExit(0).finished) << "ended on burst " << burst;
     }
     terminal.WaitQuiet(50, 3000);
     ASSERT_FALSE(terminal.WaitExit(10).finished) << "ended by the random input";

@@ -183,7 +183,7 @@ const std::string& FixtureReader() {
         fputs("2{>60} Line 002 menu: to line 60\n", file);
         fputs(
             "Line 003 box \u2554\u2550\u2550\u2557 \u2551\u2591\u2592\u2593\u2551 "
-            "\u255a\u2550\u2550\u255d \u2588\n",
+            "\u255a\u2550\u2550\u255d \u2588 \u00b7\n",
             file);
         fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
         for (int line = 5; line <= kFixtureLines; ++line)

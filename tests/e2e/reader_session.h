@@ -23,9 +23,9 @@ struct ReaderLaunch {
 
 // A reader made by the builder from a small fixture: a header line, 100 body
 // lines "Line 001" .. "Line 100", a menu on lines 1 and 2 (digit 1 and Alt-1
-// to line 40, digit 2 and Alt-2 to line 60), box drawing and shades on line 3,
-// highlighted words on line 4. Built once per process; empty when the builder
-// failed (the cause on stderr).
+// to line 40, digit 2 and Alt-2 to line 60), box drawing, shades and a middle
+// dot on line 3, highlighted words on line 4. Built once per process; empty
+// when the builder failed (the cause on stderr).
 const std::string& FixtureReader();
 constexpr int kFixtureLines = 100;
 

@@ -115,6 +115,30 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
     EXPECT_TRUE(terminal.WaitExit(2000).finished);
 }
 
+// A terminal without bce erases to its own colours, so where the blanks are
+// coloured (scheme 10: white on blue) the front writes spaces instead of
+// erasing. (The emulator here always erases in the pen's colours, so only the
+// bytes tell.)
+TEST(Repaint, NoEraseOnATerminalWithoutBceWhereTheBlanksAreColoured) {
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.term = "tmux-256color";
+    launch.args = {"10"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    terminal.ResetReceived();
+    ASSERT_TRUE(KeyAndWaitForLine(terminal, KeyBytes(terminal, launch.term, Key::PgDn), 45));
+    const std::string& sent = terminal.Received();
+    // tmux-256color's el, el1, ed and ech.
+    for (const char* erase : {"\x1b[K", "\x1b[1K", "\x1b[J"}) {
+        EXPECT_EQ(sent.find(erase), std::string::npos) << "an erase at byte " << sent.find(erase);
+    }
+    for (size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b[", at + 1)) {
+        size_t end = sent.find_first_not_of("0123456789", at + 2);
+        EXPECT_FALSE(end != std::string::npos && end > at + 2 && sent[end] == 'X')
+            << "ech at byte " << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Repaint,
     ::testing::Values(RepaintParam{"xterm_256color", "xterm-256color", {}},

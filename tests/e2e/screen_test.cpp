@@ -104,7 +104,7 @@ TEST(Glyphs, PlainFallbacksOutsideAUtf8Locale) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
             uint32_t glyph = terminal.At(column, row).codepoint;
-            bool line_drawing = glyph >= 0x2500 && glyph <= 0x25FF;
+            bool line_drawing = (glyph >= 0x2500 && glyph <= 0x25FF) || glyph == 0x00B7;
             ASSERT_TRUE(glyph < 0x80 || line_drawing)
                 << "U+" << std::hex << glyph << " at " << std::dec << column << "," << row;
         }
@@ -115,6 +115,7 @@ TEST(Glyphs, PlainFallbacksOutsideAUtf8Locale) {
     terminal.Send(" ");
     ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
     EXPECT_GE(terminal.At(14, 4).codepoint, 0x2500u);  // the box on line 3
+    EXPECT_EQ(terminal.At(32, 4).codepoint, 0x00B7u);  // the line-drawing set's middle dot
 }
 
 struct Triple {

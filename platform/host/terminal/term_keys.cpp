@@ -5,6 +5,7 @@
 #include "platform/host/terminal/term_keys.h"
 
 #include "platform/host/terminal/term_glyphs.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -43,28 +44,30 @@ struct NamedCodes {
 
 NamedCodes CodesOf(uint8_t key) {
     static const NamedCodes fixed[] = {
-        {0x48, 0x48, 0x8D, 0x98},  // Up
-        {0x50, 0x50, 0x91, 0xA0},  // Down
-        {0x4B, 0x4B, 0x73, 0x9B},  // Left
-        {0x4D, 0x4D, 0x74, 0x9D},  // Right
-        {0x47, 0x47, 0x77, 0x97},  // Home
-        {0x4F, 0x4F, 0x75, 0x9F},  // End
-        {0x49, 0x49, 0x84, 0x99},  // PgUp
-        {0x51, 0x51, 0x76, 0xA1},  // PgDn
-        {0x52, 0x52, 0x92, 0xA2},  // Ins
-        {0x53, 0x53, 0x93, 0xA3},  // Del
+        {ScanCode::Up, ScanCode::Up, ScanCode::CtrlUp, ScanCode::AltUp},
+        {ScanCode::Down, ScanCode::Down, ScanCode::CtrlDown, ScanCode::AltDown},
+        {ScanCode::Left, ScanCode::Left, ScanCode::CtrlLeft, ScanCode::AltLeft},
+        {ScanCode::Right, ScanCode::Right, ScanCode::CtrlRight, ScanCode::AltRight},
+        {ScanCode::Home, ScanCode::Home, ScanCode::CtrlHome, ScanCode::AltHome},
+        {ScanCode::End, ScanCode::End, ScanCode::CtrlEnd, ScanCode::AltEnd},
+        {ScanCode::PgUp, ScanCode::PgUp, ScanCode::CtrlPgUp, ScanCode::AltPgUp},
+        {ScanCode::PgDn, ScanCode::PgDn, ScanCode::CtrlPgDn, ScanCode::AltPgDn},
+        {ScanCode::Ins, ScanCode::Ins, ScanCode::CtrlIns, ScanCode::AltIns},
+        {ScanCode::Del, ScanCode::Del, ScanCode::CtrlDel, ScanCode::AltDel},
     };
     if (key < F1) {
         return fixed[key];
     }
     uint8_t f = static_cast<uint8_t>(key - F1);  // 0 for F1
     if (f < 10) {
-        return {static_cast<uint8_t>(0x3B + f), static_cast<uint8_t>(0x54 + f),
-                static_cast<uint8_t>(0x5E + f), static_cast<uint8_t>(0x68 + f)};
+        return {static_cast<uint8_t>(ScanCode::F1 + f), static_cast<uint8_t>(ScanCode::ShiftF1 + f),
+                static_cast<uint8_t>(ScanCode::CtrlF1 + f),
+                static_cast<uint8_t>(ScanCode::AltF1 + f)};
     }
     f = static_cast<uint8_t>(f - 10);  // F11, F12
-    return {static_cast<uint8_t>(0x85 + f), static_cast<uint8_t>(0x87 + f),
-            static_cast<uint8_t>(0x89 + f), static_cast<uint8_t>(0x8B + f)};
+    return {static_cast<uint8_t>(ScanCode::F11 + f), static_cast<uint8_t>(ScanCode::ShiftF11 + f),
+            static_cast<uint8_t>(ScanCode::CtrlF11 + f),
+            static_cast<uint8_t>(ScanCode::AltF11 + f)};
 }
 
 // `modifiers` is xterm's parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
@@ -86,7 +89,7 @@ int NamedKey(uint8_t key, uint32_t modifiers) {
 // Alt with a typed character: the scan code of the key that carries it.
 int AltKey(uint8_t c) {
     static const char rows[3][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const uint8_t rowStart[3] = {0x10, 0x1E, 0x2C};
+    static const uint8_t rowStart[3] = {ScanCode::AltQ, ScanCode::AltA, ScanCode::AltZ};
     if (c >= 'A' && c <= 'Z') {
         c = static_cast<uint8_t>(c - 'A' + 'a');
     }
@@ -98,33 +101,33 @@ int AltKey(uint8_t c) {
         }
     }
     if (c >= '1' && c <= '9') {
-        return Extended(static_cast<uint8_t>(0x78 + (c - '1')));
+        return Extended(static_cast<uint8_t>(ScanCode::Alt1 + (c - '1')));
     }
     switch (c) {
         case '0':
-            return Extended(0x81);
+            return Extended(ScanCode::Alt0);
         case '-':
-            return Extended(0x82);
+            return Extended(ScanCode::AltMinus);
         case '=':
-            return Extended(0x83);
+            return Extended(ScanCode::AltEquals);
         case '[':
-            return Extended(0x1A);
+            return Extended(ScanCode::AltLeftBracket);
         case ']':
-            return Extended(0x1B);
+            return Extended(ScanCode::AltRightBracket);
         case ';':
-            return Extended(0x27);
+            return Extended(ScanCode::AltSemicolon);
         case '\'':
-            return Extended(0x28);
+            return Extended(ScanCode::AltQuote);
         case '`':
-            return Extended(0x29);
+            return Extended(ScanCode::AltBackquote);
         case '\\':
-            return Extended(0x2B);
+            return Extended(ScanCode::AltBackslash);
         case ',':
-            return Extended(0x33);
+            return Extended(ScanCode::AltComma);
         case '.':
-            return Extended(0x34);
+            return Extended(ScanCode::AltPeriod);
         case '/':
-            return Extended(0x35);
+            return Extended(ScanCode::AltSlash);
         default:
             return NoKey;
     }
@@ -320,7 +323,7 @@ Outcome ClassifyCsi(const uint8_t* body, size_t length) {
                 return {Verdict::Done, TildeKey(p, c)};
             }
             if (c == 'Z') {
-                return {Verdict::Done, Extended(0x0F)};  // Shift-Tab
+                return {Verdict::Done, Extended(ScanCode::ShiftTab)};
             }
             uint32_t modifiers = Param(p, 1, 1);
             if (p.Count == 1 && Param(p, 0, 1) > 1) {
@@ -404,12 +407,12 @@ Outcome ClassifyEscape(const uint8_t* p, size_t n) {
     switch (second) {
         case '\r':
         case '\n':
-            return {Verdict::Done, Extended(0x1C)};  // Alt-Enter
+            return {Verdict::Done, Extended(ScanCode::AltEnter)};
         case 0x7F:
         case '\b':
-            return {Verdict::Done, Extended(0x0E)};  // Alt-Backspace
+            return {Verdict::Done, Extended(ScanCode::AltBackspace)};
         case '\t':
-            return {Verdict::Done, Extended(0xA5)};  // Alt-Tab
+            return {Verdict::Done, Extended(ScanCode::AltTab)};
         default:
             break;
     }

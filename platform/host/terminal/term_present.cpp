@@ -1,0 +1,575 @@
+// The diff from the shown screen to the wanted one, as terminal bytes.
+#include "platform/host/terminal/term_present.h"
+
+#include <algorithm>
+
+#include "platform/host/terminal/term_cursor.h"
+#include "platform/host/terminal/term_params.h"
+#include "platform/host/terminal/term_scroll.h"
+
+namespace {
+
+// The presenter at work on one terminal.
+struct Writer {
+    Presenter& Screen;
+    const Capabilities& Caps;
+};
+
+Look* ShownRow(Writer& w, int row) {
+    return &w.Screen.Shown[static_cast<size_t>(row) * PresentColumns];
+}
+
+const Look* WantedRow(const Frame& frame, int row) {
+    return &frame.Cells[static_cast<size_t>(row) * PresentColumns];
+}
+
+void Emit(Writer& w, const std::string& bytes) {
+    TermOutputAppend(w.Screen.Out, bytes);
+}
+
+void SetPen(Writer& w, Pen pen) {
+    if (w.Screen.CurrentPen == pen) {
+        return;
+    }
+    Emit(w, PenChange(w.Caps, w.Screen.CurrentPen, pen));
+    w.Screen.CurrentPen = pen;
+}
+
+void MoveCursor(Writer& w, int row, int column) {
+    Presenter& p = w.Screen;
+    if (p.CursorRow == row && p.CursorColumn == column) {
+        return;
+    }
+    if (!w.Caps.MovesWithAttributes && p.CurrentPen >= 0 &&
+        (p.CurrentPen & (PenAttributes | PenLineDrawing)) != 0) {
+        Emit(w, w.Caps.Sgr0);
+        p.CurrentPen = PlainPen;
+    }
+    Emit(w, CursorMove(w.Caps, p.CursorRow, p.CursorColumn, row, column));
+    p.CursorRow = row;
+    p.CursorColumn = column;
+}
+
+// Sends one glyph at the cursor, in UTF-8.
+void EmitGlyph(Writer& w, uint32_t glyph) {
+    char bytes[4];
+    size_t length = 0;
+    if (glyph < 0x80) {
+        bytes[length++] = static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        bytes[length++] = static_cast<char>(0xC0 | (glyph >> 6));
+        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        bytes[length++] = static_cast<char>(0xE0 | (glyph >> 12));
+        bytes[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+    TermOutputText(w.Screen.Out, bytes, length);
+}
+
+size_t GlyphBytes(uint32_t glyph) {
+    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3;
+}
+
+// Where the terminal writes no character: the bottom right cell of a
+// terminal that would scroll after it.
+bool Unwritable(Writer& w, int row, int column) {
+    return row == w.Screen.TermRows - 1 && column == w.Screen.TermColumns - 1 &&
+           w.Caps.AutoMargin && !w.Caps.NewlineGlitch;
+}
+
+// Takes the cursor to `column` of `row`; on the same row, rewriting the few
+// cells in between in the pen already set can be cheaper than a move.
+void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
+    Presenter& p = w.Screen;
+    int from = p.CursorColumn;
+    if (p.CursorRow == row && from >= 0 && from < column && p.CurrentPen >= 0) {
+        size_t bridge = 0;
+        bool samePen = true;
+        for (int b = from; b < column && samePen; ++b) {
+            samePen = PenOf(wanted[b]) == p.CurrentPen;
+            bridge += GlyphBytes(GlyphOf(wanted[b]));
+        }
+        if (samePen && bridge <= CursorMove(w.Caps, row, from, row, column).size()) {
+            for (int b = from; b < column; ++b) {
+                EmitGlyph(w, GlyphOf(wanted[b]));
+            }
+            p.CursorColumn = column;
+            return;
+        }
+    }
+    MoveCursor(w, row, column);
+}
+
+// Where a run of erasable blanks in one pen that ends the row starts, when
+// enough of it changed to be worth one el; `width` when not.
+int ErasedTail(Writer& w, const Look* shown, const Look* wanted, int width) {
+    if (w.Caps.El.empty() || !Erasable(w.Caps, wanted[width - 1])) {
+        return width;
+    }
+    int tail = width - 1;
+    while (tail > 0 && wanted[tail - 1] == wanted[width - 1]) {
+        --tail;
+    }
+    int changed = 0;
+    for (int c = tail; c < width; ++c) {
+        changed += shown[c] != wanted[c] ? 1 : 0;
+    }
+    return changed < 4 ? width : tail;
+}
+
+// A long run of blanks in one pen from `column` (before `end`) erased where
+// it stands, the cursor staying put: the cells erased, or 0 when erasing
+// does not pay.
+int EraseRun(Writer& w, Look* shown, const Look* wanted, int column, int end) {
+    if (!Erasable(w.Caps, wanted[column]) || w.Caps.Ech.empty()) {
+        return 0;
+    }
+    int run = 1;
+    while (column + run < end && wanted[column + run] == wanted[column]) {
+        ++run;
+    }
+    std::string erase = Filled(w.Caps.Ech, run);
+    if (run < 8 || erase.size() + 5 >= static_cast<size_t>(run)) {
+        return 0;
+    }
+    SetPen(w, PenOf(wanted[column]));
+    Emit(w, erase);
+    std::copy(wanted + column, wanted + column + run, shown + column);
+    return run;
+}
+
+// Draws one cell at the cursor.
+void DrawCell(Writer& w, Look* shown, const Look* wanted, int column) {
+    Presenter& p = w.Screen;
+    SetPen(w, PenOf(wanted[column]));
+    EmitGlyph(w, GlyphOf(wanted[column]));
+    shown[column] = wanted[column];
+    // At the last column the cursor waits to wrap: where it stands next
+    // depends on the terminal, so the next move is absolute.
+    p.CursorColumn = column + 1 < p.TermColumns ? column + 1 : -1;
+    if (p.CursorColumn < 0 && !(w.Caps.NewlineGlitch || !w.Caps.AutoMargin)) {
+        p.CursorRow = -1;
+    }
+}
+
+// Sends the cells of one row that differ from what the terminal shows; only
+// those drawn in `onlyPen` unless that is -1.
+void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1) {
+    Look* shown = ShownRow(w, row);
+    int first = 0;
+    while (first < width && shown[first] == wanted[first]) {
+        ++first;
+    }
+    if (first == width) {
+        return;
+    }
+    int tail = ErasedTail(w, shown, wanted, width);
+    for (int c = first; c < tail; ++c) {
+        if (shown[c] == wanted[c] || Unwritable(w, row, c) ||
+            (onlyPen >= 0 && PenOf(wanted[c]) != onlyPen)) {
+            continue;
+        }
+        MoveAlongRow(w, row, c, wanted);
+        int erased = EraseRun(w, shown, wanted, c, tail);
+        if (erased > 0) {
+            c += erased - 1;
+            continue;
+        }
+        DrawCell(w, shown, wanted, c);
+    }
+    if (tail < width && (onlyPen < 0 || PenOf(wanted[tail]) == onlyPen)) {
+        MoveAlongRow(w, row, tail, wanted);
+        SetPen(w, PenOf(wanted[tail]));
+        Emit(w, w.Caps.El);
+        std::copy(wanted + tail, wanted + width, shown + tail);
+        // el erases to the terminal's right margin; cells past the model's
+        // width are not shown anyway.
+    }
+}
+
+// True when every cell of the row that changed is drawn in `pen` (and one did).
+bool RowInPen(Writer& w, int row, int width, const Look* wanted, Pen pen) {
+    const Look* shown = ShownRow(w, row);
+    bool any = false;
+    for (int c = 0; c < width; ++c) {
+        if (shown[c] != wanted[c]) {
+            if (PenOf(wanted[c]) != pen) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
+uint64_t RowKey(const Look* row, int width) {
+    uint64_t key = 1469598103934665603ull;
+    for (int c = 0; c < width; ++c) {
+        key = (key ^ row[c]) * 1099511628211ull;
+    }
+    return key;
+}
+
+// The pen the most cells of the frame could be erased to, for a clear.
+Pen DominantErasePen(Writer& w, const Frame& frame) {
+    Pen best = PlainPen;
+    int bestCount = 0;
+    std::vector<int> counts(256, 0);
+    for (int r = 0; r < frame.Rows; ++r) {
+        for (int c = 0; c < frame.Width; ++c) {
+            Look look = WantedRow(frame, r)[c];
+            if (Erasable(w.Caps, look) && (PenOf(look) & PenDefaultColours) == 0) {
+                int& count = counts[PenOf(look) & 0xFF];
+                if (++count > bestCount) {
+                    bestCount = count;
+                    best = PenOf(look);
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// What the writer knows of the terminal, to try two ways of sending the
+// same changes and keep the shorter.
+struct WriterState {
+    std::vector<Look> Shown;
+    int CursorRow;
+    int CursorColumn;
+    int CurrentPen;
+    TermOutput Out;
+};
+
+WriterState SaveWriter(const Presenter& p) {
+    return WriterState{p.Shown, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+}
+
+void RestoreWriter(Presenter& p, const WriterState& state) {
+    p.Shown = state.Shown;
+    p.CursorRow = state.CursorRow;
+    p.CursorColumn = state.CursorColumn;
+    p.CurrentPen = state.CurrentPen;
+    p.Out = state.Out;
+}
+
+// The pens of the cells that changed in the rows not `done`, the one set
+// first: its cells need no change of pen.
+std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+    std::vector<Pen> pens;
+    for (int r = 0; r < frame.Rows; ++r) {
+        const Look* shownRow = ShownRow(w, r);
+        const Look* wantedRow = WantedRow(frame, r);
+        for (int c = 0; c < frame.Width && !done[r]; ++c) {
+            Pen pen = PenOf(wantedRow[c]);
+            if (shownRow[c] != wantedRow[c] &&
+                std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                pens.push_back(pen);
+            }
+        }
+    }
+    auto set = std::find(pens.begin(), pens.end(), w.Screen.CurrentPen);
+    if (set != pens.end()) {
+        std::rotate(pens.begin(), set, set + 1);
+    }
+    return pens;
+}
+
+// Sends the rows not `done`, row after row or pen after pen (all cells of
+// the pen set, then of the next pen, ...), whichever takes fewer bytes: a
+// box with a shadow changes pens twice a row, a page of text seldom.
+void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+    std::vector<Pen> pens = ChangedPens(w, frame, done);
+    bool onePen = pens.size() <= 1;
+    WriterState before;
+    if (!onePen) {
+        before = SaveWriter(w.Screen);
+    }
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (!done[r]) {
+            PresentRow(w, r, frame.Width, WantedRow(frame, r));
+        }
+    }
+    if (onePen) {
+        return;
+    }
+    WriterState byRows = SaveWriter(w.Screen);
+    RestoreWriter(w.Screen, before);
+    for (Pen pen : pens) {
+        for (int r = 0; r < frame.Rows; ++r) {
+            if (!done[r]) {
+                PresentRow(w, r, frame.Width, WantedRow(frame, r), pen);
+            }
+        }
+    }
+    if (byRows.Out.Bytes.size() <= w.Screen.Out.Bytes.size()) {
+        RestoreWriter(w.Screen, byRows);
+    }
+}
+
+// `one` sent `n` times or `many` with n filled in, whichever is shorter
+// (one's repeats on a tie); empty when the terminal has neither.
+std::string Repeated(const std::string& one, const std::string& many, int n) {
+    std::string s = Filled(many, n);
+    if (!one.empty() && (s.empty() || one.size() * static_cast<size_t>(n) <= s.size())) {
+        s.clear();
+        for (int i = 0; i < n; ++i) {
+            s += one;
+        }
+    }
+    return s;
+}
+
+// A scroll's bytes and where they leave the cursor (-1: unknown).
+struct ScrollBytes {
+    std::string Bytes;
+    int EndRow = -1;
+    int EndColumn = -1;
+};
+
+// Line feeds at the bottom (or reverse ones at the top) of a region: of the
+// whole screen as it is, or of a scroll region set for them.
+ScrollBytes FeedScroll(Writer& w, const ScrollPlan& plan, int n) {
+    const Capabilities& c = w.Caps;
+    const Presenter& p = w.Screen;
+    bool up = plan.Shift > 0;
+    std::string feed = up ? Repeated(c.Ind, c.Indn, n) : Repeated(c.Ri, c.Rin, n);
+    ScrollBytes s;
+    if (feed.empty()) {
+        return s;
+    }
+    int at = up ? plan.Bottom : plan.Top;
+    if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
+        s.Bytes = CursorMove(c, p.CursorRow, p.CursorColumn, at, 0) + feed;
+        s.EndRow = at;
+        s.EndColumn = 0;
+    } else if (!c.Csr.empty()) {
+        // Setting a region homes the cursor.
+        s.Bytes = Filled(c.Csr, plan.Top, plan.Bottom) + CursorMove(c, -1, -1, at, 0) + feed +
+                  Filled(c.Csr, 0, p.TermRows - 1);
+    }
+    return s;
+}
+
+// Delete lines where rows leave, insert lines where they come in.
+ScrollBytes LineScroll(Writer& w, const ScrollPlan& plan, int n) {
+    const Capabilities& c = w.Caps;
+    const Presenter& p = w.Screen;
+    std::string deleted = Repeated(c.Dl1, c.Dl, n);
+    std::string inserted = Repeated(c.Il1, c.Il, n);
+    ScrollBytes s;
+    if (deleted.empty() || inserted.empty()) {
+        return s;
+    }
+    bool up = plan.Shift > 0;
+    int deleteAt = up ? plan.Top : plan.Bottom - n + 1;
+    int insertAt = up ? plan.Bottom - n + 1 : plan.Top;
+    bool needDelete = up || plan.Bottom < p.TermRows - 1;
+    bool needInsert = !up || plan.Bottom < p.TermRows - 1;
+    int row = p.CursorRow;
+    int column = p.CursorColumn;
+    if (needDelete) {
+        s.Bytes += CursorMove(c, row, column, deleteAt, 0) + deleted;
+        row = deleteAt;
+        column = -1;
+    }
+    if (needInsert) {
+        s.Bytes += CursorMove(c, row, column, insertAt, 0) + inserted;
+        row = insertAt;
+    }
+    s.EndRow = row;
+    return s;
+}
+
+// The shown rows move with the terminal's; those that come in are blanks
+// erased in `pen`.
+void ScrollShown(Writer& w, const ScrollPlan& plan, int n, Pen pen) {
+    Look blank = MakeLook(' ', ErasePen(w.Caps, pen));
+    std::vector<Look>& shown = w.Screen.Shown;
+    auto rowAt = [&shown](int r) { return shown.begin() + static_cast<long>(r) * PresentColumns; };
+    if (plan.Shift > 0) {
+        for (int r = plan.Top; r + n <= plan.Bottom; ++r) {
+            std::copy(rowAt(r + n), rowAt(r + n + 1), rowAt(r));
+        }
+        for (int r = plan.Bottom - n + 1; r <= plan.Bottom; ++r) {
+            std::fill(rowAt(r), rowAt(r + 1), blank);
+        }
+    } else {
+        for (int r = plan.Bottom; r - n >= plan.Top; --r) {
+            std::copy(rowAt(r - n), rowAt(r - n + 1), rowAt(r));
+        }
+        for (int r = plan.Top; r < plan.Top + n; ++r) {
+            std::fill(rowAt(r), rowAt(r + 1), blank);
+        }
+    }
+}
+
+// Scrolls rows Top..Bottom of the terminal by plan.Shift (as FindScroll
+// tells), with new rows erased in `pen`, by the cheapest means it has: line
+// feeds or reverse line feeds for the whole screen, delete and insert line,
+// or a scroll region.
+bool ScrollTerminal(Writer& w, const ScrollPlan& plan, Pen pen) {
+    int n = plan.Shift > 0 ? plan.Shift : -plan.Shift;
+    ScrollBytes best = FeedScroll(w, plan, n);
+    ScrollBytes lines = LineScroll(w, plan, n);
+    if (!lines.Bytes.empty() && (best.Bytes.empty() || lines.Bytes.size() < best.Bytes.size())) {
+        best = lines;
+    }
+    if (best.Bytes.empty()) {
+        return false;
+    }
+    SetPen(w, pen);
+    Emit(w, best.Bytes);
+    w.Screen.CursorRow = best.EndRow;
+    w.Screen.CursorColumn = best.EndColumn;
+    ScrollShown(w, plan, n, pen);
+    return true;
+}
+
+// A clear in the pen most blanks have leaves them drawn already. Without a
+// clear every cell is drawn, as nothing shown is known.
+void ClearScreen(Writer& w, const Frame& frame) {
+    Presenter& p = w.Screen;
+    Pen pen = DominantErasePen(w, frame);
+    SetPen(w, pen);
+    // A scroll region some program before left behind would confine the
+    // line feeds and line moves: the whole screen is the region.
+    Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
+    // Csr homes the cursor on some terminals and not on others.
+    p.CursorRow = -1;
+    p.CursorColumn = -1;
+    if (!w.Caps.Clear.empty()) {
+        Emit(w, w.Caps.Clear);
+        p.CursorRow = 0;
+        p.CursorColumn = 0;
+        std::fill(p.Shown.begin(), p.Shown.end(), MakeLook(' ', ErasePen(w.Caps, pen)));
+    }
+}
+
+// The scroll that saves the most bytes, by rough byte counts per row: the
+// glyphs, and a cursor move or two.
+ScrollPlan PlanScroll(Writer& w, const Frame& frame) {
+    int rows = frame.Rows;
+    std::vector<uint64_t> shownKeys(static_cast<size_t>(rows));
+    std::vector<uint64_t> wantedKeys(static_cast<size_t>(rows));
+    std::vector<int> update(static_cast<size_t>(rows));
+    std::vector<int> draw(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const Look* wantedRow = WantedRow(frame, r);
+        const Look* shownRow = ShownRow(w, r);
+        shownKeys[r] = RowKey(shownRow, frame.Width);
+        wantedKeys[r] = RowKey(wantedRow, frame.Width);
+        int onBlank = 4;
+        int inPlace = 0;
+        for (int c = 0; c < frame.Width; ++c) {
+            int bytes = static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])));
+            onBlank += Erasable(w.Caps, wantedRow[c]) ? 0 : bytes;
+            inPlace += shownRow[c] != wantedRow[c] ? bytes : 0;
+        }
+        draw[r] = onBlank;
+        update[r] = inPlace == 0 ? 0 : inPlace + 4;
+    }
+    return FindScroll(shownKeys.data(), wantedKeys.data(), update.data(), draw.data(), rows, 16);
+}
+
+bool InScroll(const ScrollPlan& plan, int row) {
+    return plan.Shift != 0 && row >= plan.Top && row <= plan.Bottom;
+}
+
+// Rows outside the scroll that need nothing but the pen already set go
+// first: the pen changes once less. They are marked `done`.
+void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
+                         std::vector<bool>& done) {
+    if (w.Screen.CurrentPen < 0) {
+        return;
+    }
+    for (int r = 0; r < frame.Rows; ++r) {
+        const Look* wantedRow = WantedRow(frame, r);
+        if (!InScroll(plan, r) &&
+            RowInPen(w, r, frame.Width, wantedRow, static_cast<Pen>(w.Screen.CurrentPen))) {
+            PresentRow(w, r, frame.Width, wantedRow);
+            done[r] = true;
+        }
+    }
+}
+
+// The pen a scroll's new rows come in erased with: the pen their blanks
+// want; where they want none (or the pen set erases the same), the pen
+// stays, unless it has attributes: what an erase makes of those differs
+// between terminals.
+Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
+    int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
+    Look sample = WantedRow(frame, firstNew)[frame.Width - 1];
+    int set = w.Screen.CurrentPen;
+    bool erasable = Erasable(w.Caps, sample);
+    Pen pen = erasable ? PenOf(sample) : PlainPen;
+    bool plainSet = set >= 0 && (set & (PenAttributes | PenLineDrawing)) == 0;
+    if (plainSet && (!erasable || ErasePen(w.Caps, static_cast<Pen>(set)) == pen)) {
+        return static_cast<Pen>(set);
+    }
+    if (erasable) {
+        return pen;
+    }
+    // Any pen will do: take one that rows outside the scroll need next, so
+    // that they follow without a change (the first such cell of each row
+    // counts, and the plain pen only when no row offers another).
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (r >= plan.Top && r <= plan.Bottom) {
+            continue;
+        }
+        const Look* wantedRow = WantedRow(frame, r);
+        const Look* shownRow = ShownRow(w, r);
+        for (int c = 0; c < frame.Width; ++c) {
+            if (shownRow[c] != wantedRow[c] &&
+                (PenOf(wantedRow[c]) & (PenAttributes | PenLineDrawing)) == 0) {
+                pen = PenOf(wantedRow[c]);
+                break;
+            }
+        }
+        if (pen != PlainPen) {
+            return pen;
+        }
+    }
+    return PlainPen;
+}
+
+}  // namespace
+
+void ForgetShown(Presenter& p, int modelRows) {
+    p.Shown.assign(static_cast<size_t>(modelRows) * PresentColumns, NotShown);
+    p.ShownCursorVisible = -1;
+    p.CursorRow = -1;
+    p.CursorColumn = -1;
+    p.CurrentPen = -1;
+    p.ClearPending = true;
+}
+
+void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
+    Writer w{p, caps};
+    if (!frame.CursorVisible && p.ShownCursorVisible != 0) {
+        Emit(w, caps.Civis);
+        p.ShownCursorVisible = 0;
+    }
+    bool clear = p.ClearPending;
+    p.ClearPending = false;
+    if (clear) {
+        ClearScreen(w, frame);
+    }
+    ScrollPlan plan;
+    if (!clear && frame.Rows >= 2) {
+        plan = PlanScroll(w, frame);
+    }
+    std::vector<bool> done(static_cast<size_t>(frame.Rows), false);
+    PresentRowsInPenSet(w, frame, plan, done);
+    if (plan.Shift != 0) {
+        ScrollTerminal(w, plan, ScrollPen(w, frame, plan));
+    }
+    PresentRemainingRows(w, frame, done);
+    if (frame.CursorVisible) {
+        MoveAlongRow(w, frame.CursorRow, frame.CursorColumn, WantedRow(frame, frame.CursorRow));
+        if (p.ShownCursorVisible != 1) {
+            Emit(w, caps.Cnorm);
+            p.ShownCursorVisible = 1;
+        }
+    }
+}

@@ -1,0 +1,49 @@
+// The frame presenter: compares what the terminal shows with the frame
+// wanted and returns the bytes that bring the one to the other, scrolling
+// rows that moved, merging colour changes, erasing runs of blanks and taking
+// the cheapest cursor moves. It only appends to its output: the caller sends
+// the bytes.
+#pragma once
+
+#include <vector>
+
+#include "platform/host/terminal/term_capabilities.h"
+#include "platform/host/terminal/term_pen.h"
+#include "platform/host/terminal/term_sgr.h"
+
+// Rows of the shown screen and of a frame are this many looks apart.
+constexpr int PresentColumns = 80;
+
+// What the presenter knows of the terminal.
+struct Presenter {
+    // What the terminal shows, PresentColumns looks a row for the rows the
+    // model has; NotShown where the content is unknown.
+    std::vector<Look> Shown;
+    // The next frame starts with a clear (when the terminal has one).
+    bool ClearPending = true;
+    int ShownCursorVisible = -1;  // -1: unknown
+    // Where the terminal's cursor is (-1: unknown) and its pen (-1: unknown).
+    int CursorRow = -1;
+    int CursorColumn = -1;
+    int CurrentPen = -1;
+    // The terminal's size.
+    int TermRows = 0;
+    int TermColumns = 0;
+    // The bytes chosen and not sent yet.
+    TermOutput Out;
+};
+
+struct Frame {
+    const Look* Cells;  // PresentColumns a row
+    int Rows;           // the rows shown: those of the model that fit
+    int Width;          // the columns shown
+    bool CursorVisible;
+    int CursorRow;
+    int CursorColumn;
+};
+
+// Nothing of `modelRows` rows is known to be shown; the next frame clears.
+void ForgetShown(Presenter& presenter, int modelRows);
+
+// Appends to presenter.Out what makes the terminal show `frame`.
+void PresentFrame(Presenter& presenter, const Capabilities& caps, const Frame& frame);

@@ -1,0 +1,70 @@
+// Terminfo parameter strings filled in: the codes the terminals' cup, sgr,
+// setaf and csr use, the stack language's corners, and padding left out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal/term_params.h"
+#include "tests/term_test_terminals.h"
+
+namespace {
+
+struct ParamsCase {
+    const char* Name;
+    std::string Capability;
+    std::vector<long> Params;
+    std::string Expected;
+};
+
+const char* XtermSetaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+const char* XtermSgr =
+    "%?%p9%t\x1b(0%e\x1b(B%;\x1b[0%?%p6%t;1%;%?%p5%t;2%;%?%p2%t;4%;%?%p1%p3%|%t;7%;%?%p4%t;5%;%?"
+    "%p7%t;8%;m";
+
+const ParamsCase ParamsCases[] = {
+    {"cup counts from 1 after %i", "\x1b[%i%p1%d;%p2%dH", {4, 0}, "\x1b[5;1H"},
+    {"parameters in another order", "\x1b[%p2%d;%p1%dH", {3, 7}, "\x1b[7;3H"},
+    {"setaf: a dark colour", XtermSetaf, {1}, "\x1b[31m"},
+    {"setaf: a bright colour", XtermSetaf, {9}, "\x1b[91m"},
+    {"setaf: past 16", XtermSetaf, {200}, "\x1b[38;5;200m"},
+    {"sgr: nothing set", XtermSgr, {0, 0, 0, 0, 0, 0, 0, 0, 0}, "\x1b(B\x1b[0m"},
+    {"sgr: bold, underline and the line-drawing set",
+     XtermSgr,
+     {0, 1, 0, 0, 0, 1, 0, 0, 1},
+     "\x1b(0\x1b[0;1;4m"},
+    {"sgr: standout or reverse is 7", XtermSgr, {0, 0, 1, 0, 0, 0, 0, 0, 0}, "\x1b(B\x1b[0;7m"},
+    {"nested conditions take the inner else", "%?%p1%t%?%p2%ta%eb%;%ec%;", {1, 0}, "b"},
+    {"a false outer condition skips the inner one", "%?%p1%t%?%p2%ta%eb%;%ec%;", {0, 1}, "c"},
+    {"arithmetic and comparison", "%p1%p2%*%{3}%-%d,%p1%p2%>%d", {4, 5}, "17,0"},
+    {"division and remainder by zero give 0", "%p1%{0}%/%d%p1%{0}%m%d", {9}, "00"},
+    {"variables", "%p1%Pa%ga%ga%+%d", {21}, "42"},
+    {"a character constant", "%'A'%p1%+%c", {2}, "C"},
+    {"%c of 0 sends 200 octal", "%p1%c", {0}, "\x80"},
+    {"printf widths and forms", "%p1%03d|%p1%x|%p1%:-4d|", {10}, "010|a|10  |"},
+    {"a literal percent", "100%%", {}, "100%"},
+    {"logic and bit operators", "%p1%p2%&%d%p1%p2%|%d%p1%!%d%p1%p2%A%d%p1%p2%O%d", {6, 3}, "27011"},
+    {"an empty stack gives 0", "%d", {}, "0"},
+    {"a string without %p takes the parameters in order", "\x1b[%d;%dr", {2, 9}, "\x1b[2;9r"},
+};
+
+class FillParamsTable : public ::testing::TestWithParam<ParamsCase> {};
+
+TEST_P(FillParamsTable, GivesTheTerminalsBytes) {
+    const ParamsCase& c = GetParam();
+    EXPECT_EQ(FillParams(c.Capability, c.Params.data(), static_cast<int>(c.Params.size())),
+              c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, FillParamsTable, ::testing::ValuesIn(ParamsCases),
+                         CaseName<ParamsCase>);
+
+TEST(Filled, LeavesPaddingOutAndGivesNothingForAMissingString) {
+    EXPECT_EQ(Filled("\x1b[%p1%dX$<5>", 12), "\x1b[12X");
+    EXPECT_EQ(Filled("$<2/>\x1b[K", 0), "\x1b[K");
+    EXPECT_EQ(Filled("", 3, 4), "");
+    // A padding mark left open ends the string there.
+    EXPECT_EQ(WithoutPadding("\x1b[K$<5"), "\x1b[K");
+}
+
+}  // namespace

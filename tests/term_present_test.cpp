@@ -1,0 +1,336 @@
+// The frame presenter: the shown and the wanted screen of a small terminal
+// in, the exact bytes out; for a first frame with and without clear, colour
+// runs, cursor moves, scrolls, erases with and without bce, and the corners
+// of the terminal's right margin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal/term_present.h"
+#include "tests/term_test_terminals.h"
+
+namespace {
+
+enum class Kind { Xterm, Tmux, NoClear, NoMsgr, NoXenl, NoLines, NoCsrNoLines };
+
+Capabilities CapsFor(Kind kind) {
+    Capabilities c = CapabilitiesOf(kind == Kind::Tmux ? Tmux256 : Xterm256);
+    switch (kind) {
+        case Kind::NoClear:
+            c.Clear.clear();
+            break;
+        case Kind::NoMsgr:
+            c.MovesWithAttributes = false;
+            break;
+        case Kind::NoXenl:
+            c.NewlineGlitch = false;
+            break;
+        case Kind::NoLines:
+            c.Dl.clear();
+            c.Dl1.clear();
+            break;
+        case Kind::NoCsrNoLines:
+            c.Csr.clear();
+            c.Dl.clear();
+            c.Dl1.clear();
+            break;
+        default:
+            break;
+    }
+    return c;
+}
+
+// A row of text in one attribute, padded with blanks to the terminal's width;
+// `Highlight` cells from `HighlightAt` get attribute `HighlightAttr`.
+struct Row {
+    const char* Text;
+    uint8_t Attr = 0x07;
+    int HighlightAt = 0;
+    int Highlight = 0;
+    uint8_t HighlightAttr = 0;
+};
+
+using Screen = std::vector<Row>;
+
+std::vector<Look> LooksOf(const Capabilities& caps, Palette palette, const Screen& screen,
+                          int width) {
+    std::vector<Look> looks(screen.size() * PresentColumns, NotShown);
+    LookSettings settings{&caps, palette, false};
+    for (size_t r = 0; r < screen.size(); ++r) {
+        const Row& row = screen[r];
+        size_t length = std::char_traits<char>::length(row.Text);
+        for (int c = 0; c < width; ++c) {
+            uint8_t ch = c < static_cast<int>(length) ? static_cast<uint8_t>(row.Text[c]) : ' ';
+            bool lit = c >= row.HighlightAt && c < row.HighlightAt + row.Highlight;
+            uint8_t attr = lit ? row.HighlightAttr : row.Attr;
+            looks[r * PresentColumns + c] =
+                LookOf(settings, static_cast<uint16_t>(attr << 8 | ch), false);
+        }
+    }
+    return looks;
+}
+
+struct PresentCase {
+    const char* Name;
+    Kind Terminal;
+    int Width;
+    Screen Shown;  // empty: the first frame after start-up
+    Screen Wanted;
+    std::string Expected;
+    int CursorRow = -1;  // -1: the cursor hidden
+    int CursorColumn = 0;
+    Palette Colours = Palette::SixteenColours;
+    bool CursorShownBefore = false;  // the shown frame had the cursor at the top left
+};
+
+// The bytes for `wanted` after the terminal was brought to show `shown`.
+std::string Present(const PresentCase& c) {
+    Capabilities caps = CapsFor(c.Terminal);
+    int rows = static_cast<int>(c.Wanted.size());
+    Presenter p;
+    p.TermRows = rows;
+    p.TermColumns = c.Width;
+    ForgetShown(p, rows);
+    if (!c.Shown.empty()) {
+        std::vector<Look> shown = LooksOf(caps, c.Colours, c.Shown, c.Width);
+        PresentFrame(p, caps, Frame{shown.data(), rows, c.Width, c.CursorShownBefore, 0, 0});
+        TermOutputClear(p.Out);
+    }
+    std::vector<Look> wanted = LooksOf(caps, c.Colours, c.Wanted, c.Width);
+    PresentFrame(
+        p, caps,
+        Frame{wanted.data(), rows, c.Width, c.CursorRow >= 0, c.CursorRow, c.CursorColumn});
+    return p.Out.Bytes;
+}
+
+const Screen Lines = {{"one"}, {"two"}, {"three"}, {"four"}, {"five"}};
+
+const PresentCase PresentCases[] = {
+    {"first frame: a clear in the pen most blanks want",
+     Kind::Xterm,
+     10,
+     {},
+     {{"Title", 0x70}, {"", 0x1F}, {"", 0x1F}, {"end", 0x70}},
+     "\x1b[?25l\x1b(B\x1b[0;97;44m\x1b[1;4r\x1b[H\x1b[2J\x1b[30;47mTitle\x1b[K\x1b[4Hend\x1b[K"},
+    {"first frame without clear: every row drawn",
+     Kind::NoClear,
+     6,
+     {},
+     {{"ab", 0x07}, {"", 0x07}},
+     "\x1b[?25l\x1b(B\x1b[0;37;40m\x1b[1;2r\x1b[Hab\x1b[K\n\r\x1b[K"},
+    {"a word in another colour: one colour run",
+     Kind::Xterm,
+     12,
+     {{"abc def ghi"}, {"x"}},
+     {{"abc XYZ ghi", 0x07, 4, 3, 0x1E}, {"x"}},
+     "\x1b[1;5H\x1b[93;44mXYZ"},
+    {"one cell far along: a cursor move",
+     Kind::Xterm,
+     20,
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"bbbbbbbbbbbbbbbbbbbb"}, {"cccccccccccccccccccc"}},
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"bbbbbbbbbbbbbbbbbbbb"}, {"cccccccccccccXcccccc"}},
+     "\x1b[14GX"},
+    {"two cells apart on a row: the cell between rewritten",
+     Kind::Xterm,
+     20,
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"bbbbbbbbbbbbbbbbbbbb"}},
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"bbbbbXbYbbbbbbbbbbbb"}},
+     "\x1b[6GXbY"},
+    {"whole screen up one: a line feed at the bottom",
+     Kind::Xterm,
+     10,
+     Lines,
+     {{"two"}, {"three"}, {"four"}, {"five"}, {"six"}},
+     "\r\nsix"},
+    {"whole screen down one: a reverse line feed at the top",
+     Kind::Xterm,
+     10,
+     Lines,
+     {{"zero"}, {"one"}, {"two"}, {"three"}, {"four"}},
+     "\x1b[H\x1bMzero"},
+    {"rows between title and status up one: delete and insert line",
+     Kind::Xterm,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[2H\x1b[M\x1b[6H\x1b[L\rsix"},
+    {"rows between title and status up one without dl: a scroll region",
+     Kind::NoLines,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[2;6r\x1b[6H\n\x1b[1;7r\x1b[6Hsix"},
+    {"rows down one: delete and insert line",
+     Kind::Xterm,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"zero"}, {"one"}, {"two"}, {"three"}, {"four"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[6H\x1b[M\x1b[2H\x1b[L\rzero"},
+    {"no way to scroll a region: rows drawn again",
+     Kind::NoCsrNoLines,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"Status", 0x70}},
+     "\x1b[2H\x1b[37;40mtwo\n\b\bhree\n\rfour "},
+    {"bce: a changed tail of blue blanks is one el",
+     Kind::Xterm,
+     12,
+     {{"abcdefghijkl", 0x1F}, {"x", 0x1F}},
+     {{"ab", 0x1F}, {"x", 0x1F}},
+     "\x1b[1;3H\x1b[K"},
+    {"no bce: blue blanks go out as spaces",
+     Kind::Tmux,
+     12,
+     {{"abcdefghijkl", 0x1F}, {"x", 0x1F}},
+     {{"ab", 0x1F}, {"x", 0x1F}},
+     "\x1b[1;3H          "},
+    {"no bce: blanks in the terminal's colours are erased",
+     Kind::Tmux,
+     12,
+     {{"abcdefghijkl"}, {"x"}},
+     {{"ab"}, {"x"}},
+     "\x1b[1;3H\x1b[K",
+     -1,
+     0,
+     Palette::Monochrome},
+    {"a long run of blanks inside a row: ech",
+     Kind::Xterm,
+     30,
+     {{"abcdefghijklmnopqrstuvwxyz0123"}, {"x"}},
+     {{"ab                          23"}, {"x"}},
+     "\x1b[1;3H\x1b[26X"},
+    {"a run too short for ech: spaces",
+     Kind::Xterm,
+     30,
+     {{"abcdefghijklmnopqrstuvwxyz0123"}, {"x"}},
+     {{"abcdefghijk         uvwxyz0123"}, {"x"}},
+     "\x1b[1;12H         "},
+    {"without msgr the attributes go before a move",
+     Kind::NoMsgr,
+     10,
+     {{"aaaa"}, {"bbbb"}},
+     {{"aXaa", 0x07, 1, 1, 0x0F}, {"bbbY", 0x07, 3, 1, 0x0F}},
+     "\x1b[1;2H\x1b[1mX\x1b(B\x1b[0m\n\x1b[C\x1b[1mY",
+     -1,
+     0,
+     Palette::Monochrome},
+    {"with msgr the attributes stay across a move",
+     Kind::Xterm,
+     10,
+     {{"aaaa"}, {"bbbb"}},
+     {{"aXaa", 0x07, 1, 1, 0x0F}, {"bbbY", 0x07, 3, 1, 0x0F}},
+     "\x1b[1;2H\x1b[1mX\n\x1b[CY",
+     -1,
+     0,
+     Palette::Monochrome},
+    {"am without xenl: the bottom right cell is left alone",
+     Kind::NoXenl,
+     4,
+     {{"abcd"}, {"efgh"}},
+     {{"abcd"}, {"WXYZ"}},
+     "\rWXY"},
+    {"the last column: where the cursor waits is not trusted",
+     Kind::Xterm,
+     4,
+     {{"abcd"}, {"efgh"}},
+     {{"abcD"}, {"Efgh"}},
+     "\x1b[1;4HD\n\rE"},
+    {"the cursor shown where it stands",
+     Kind::Xterm,
+     10,
+     {{"abc"}, {"def"}},
+     {{"abc"}, {"deF"}},
+     "\bF\x1b[1d\b\x1b[?12l\x1b[?25h",
+     0,
+     2},
+    {"the cursor kept visible: no cnorm again",
+     Kind::Xterm,
+     10,
+     {{"abc"}, {"def"}},
+     {{"abc"}, {"deF"}},
+     "\n\x1b[3GF\x1b[1d\b",
+     0,
+     2,
+     Palette::SixteenColours,
+     true},
+    {"three changed blanks at the end: spaces, not el",
+     Kind::Xterm,
+     8,
+     {{"abcdefgh"}, {"x"}},
+     {{"abcde"}, {"x"}},
+     "\x1b[1;6H   "},
+    {"four changed blanks at the end: el",
+     Kind::Xterm,
+     8,
+     {{"abcdefgh"}, {"x"}},
+     {{"abcd"}, {"x"}},
+     "\x1b[1;5H\x1b[K"},
+    {"rows above the status up one: not a line feed there",
+     Kind::Xterm,
+     10,
+     {{"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[H\x1b[M\x1b[5H\x1b[L\rsix"},
+    {"whole screen up four: four line feeds, as short as indn",
+     Kind::Xterm,
+     12,
+     {{"aaaaaaaaaaa"},
+      {"bbbbbbbbbbb"},
+      {"ccccccccccc"},
+      {"ddddddddddd"},
+      {"eeeeeeeeeee"},
+      {"fffffffffff"},
+      {"ggggggggggg"},
+      {"hhhhhhhhhhh"}},
+     {{"eeeeeeeeeee"},
+      {"fffffffffff"},
+      {"ggggggggggg"},
+      {"hhhhhhhhhhh"},
+      {"iiiiiiiiiii"},
+      {"jjjjjjjjjjj"},
+      {"kkkkkkkkkkk"},
+      {"lllllllllll"}},
+     "\r\n\n\n\n\x1b[5Hiiiiiiiiiii\n\rjjjjjjjjjjj\n\rkkkkkkkkkkk\n\rlllllllllll"},
+    {"four cells to bridge: rewritten, as short as cuf",
+     Kind::Xterm,
+     20,
+     {{"aaaaaaaaaaaaaaaaaaaa"}, {"x"}},
+     {{"aaaaXaaaaYaaaaaaaaaa"}, {"x"}},
+     "\x1b[1;5HXaaaaY"},
+    {"first frame: of two pens as common, the first",
+     Kind::Xterm,
+     6,
+     {},
+     {{"", 0x1F}, {"", 0x4F}},
+     "\x1b[?25l\x1b(B\x1b[0;97;44m\x1b[1;2r\x1b[H\x1b[2J\n\x1b[41m\x1b[K"},
+    {"no bce: a scroll's new row drawn in full",
+     Kind::Tmux,
+     8,
+     {{"aaaaaaa", 0x1F}, {"bbbbbbb", 0x1F}, {"ccccccc", 0x1F}, {"ddddddd", 0x1F}},
+     {{"bbbbbbb", 0x1F}, {"ccccccc", 0x1F}, {"ddddddd", 0x1F}, {"e", 0x1F}},
+     "\r\ne       "},
+    {"am without xenl: after the last column the row is not trusted",
+     Kind::NoXenl,
+     4,
+     {{"abcd"}, {"efgh"}, {"ijkl"}},
+     {{"abcD"}, {"Efgh"}, {"ijkl"}},
+     "\x1b[1dD\x1b[2HE"},
+    {"a box with a shadow: pen after pen",
+     Kind::Xterm,
+     12,
+     {{"............"}, {"............"}, {"............"}},
+     {{"..  ....  ..", 0x07, 2, 6, 0x1F}, {"..  ....  ..", 0x07, 2, 6, 0x1F}, {"............"}},
+     "\x1b[1;9H  \n\b\b  \x1b[1;3H\x1b[97;44m  ....\n\x1b[3G  ...."},
+};
+
+class PresentFrames : public ::testing::TestWithParam<PresentCase> {};
+
+TEST_P(PresentFrames, SendTheFewestBytes) {
+    EXPECT_EQ(Present(GetParam()), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PresentFrames, ::testing::ValuesIn(PresentCases),
+                         CaseName<PresentCase>);
+
+}  // namespace
