@@ -21,14 +21,14 @@ constexpr uint16_t TickCountOffset = 0x006C;
 constexpr uint16_t RowsLessOneOffset = 0x0084;
 
 // 1-based screen coordinates of the window.
-struct Window {
+struct WindowRect {
     uint8_t Left;
     uint8_t Top;
     uint8_t Right;
     uint8_t Bottom;
 };
 
-Window window = {1, 1, ScreenColumns, 25};
+WindowRect ConsoleWindow = {1, 1, ScreenColumns, 25};
 
 // The scan code of an extended key, handed out by the next read.
 bool ScanCodePending = false;
@@ -48,7 +48,7 @@ uint8_t ScreenRowsNow() {
 }
 
 void WholeScreenWindow() {
-    window = {1, 1, ScreenColumns, ScreenRowsNow()};
+    ConsoleWindow = {1, 1, ScreenColumns, ScreenRowsNow()};
 }
 
 // The BIOS cursor of page 0 as 1-based screen coordinates.
@@ -70,33 +70,34 @@ void PlaceCursor(uint8_t column, uint8_t row) {
 void ScrollWindowPart(uint8_t top, bool up) {
     Registers regs = {
         MakeWord(up ? 0x06 : 0x07, 1), MakeWord(TextAttr, 0),
-        MakeWord(static_cast<uint8_t>(top - 1), static_cast<uint8_t>(window.Left - 1)),
-        MakeWord(static_cast<uint8_t>(window.Bottom - 1), static_cast<uint8_t>(window.Right - 1))};
+        MakeWord(static_cast<uint8_t>(top - 1), static_cast<uint8_t>(ConsoleWindow.Left - 1)),
+        MakeWord(static_cast<uint8_t>(ConsoleWindow.Bottom - 1),
+                 static_cast<uint8_t>(ConsoleWindow.Right - 1))};
     VideoBios(regs);
 }
 
 // A cursor left outside the window counts as standing at the nearest window
 // cell, so output always lands inside the window.
 void KeepCursorInWindow(uint8_t& column, uint8_t& row) {
-    if (column < window.Left) {
-        column = window.Left;
+    if (column < ConsoleWindow.Left) {
+        column = ConsoleWindow.Left;
     }
-    if (column > window.Right) {
-        column = window.Right;
+    if (column > ConsoleWindow.Right) {
+        column = ConsoleWindow.Right;
     }
-    if (row < window.Top) {
-        row = window.Top;
+    if (row < ConsoleWindow.Top) {
+        row = ConsoleWindow.Top;
     }
-    if (row > window.Bottom) {
-        row = window.Bottom;
+    if (row > ConsoleWindow.Bottom) {
+        row = ConsoleWindow.Bottom;
     }
 }
 
 void LineFeed(uint8_t& row) {
-    if (row < window.Bottom) {
+    if (row < ConsoleWindow.Bottom) {
         ++row;
     } else {
-        ScrollWindowPart(window.Top, true);
+        ScrollWindowPart(ConsoleWindow.Top, true);
     }
 }
 
@@ -126,7 +127,7 @@ void PutChars(const char* chars, uint16_t length) {
                 Bell();
                 break;
             case 8:
-                if (column > window.Left) {
+                if (column > ConsoleWindow.Left) {
                     --column;
                 }
                 break;
@@ -134,14 +135,14 @@ void PutChars(const char* chars, uint16_t length) {
                 LineFeed(row);
                 break;
             case 13:
-                column = window.Left;
+                column = ConsoleWindow.Left;
                 break;
             default:
                 PutCell(column, row, c);
-                if (column < window.Right) {
+                if (column < ConsoleWindow.Right) {
                     ++column;
                 } else {
-                    column = window.Left;
+                    column = ConsoleWindow.Left;
                     LineFeed(row);
                 }
                 break;
@@ -188,7 +189,7 @@ void SetTextMode3() {
 }
 
 uint8_t WindowBottomRow() {
-    return window.Bottom;
+    return ConsoleWindow.Bottom;
 }
 
 void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
@@ -198,7 +199,7 @@ void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
     if (right > ScreenColumns || bottom > ScreenRowsNow()) {
         return;
     }
-    window = {left, top, right, bottom};
+    ConsoleWindow = {left, top, right, bottom};
     PlaceCursor(left, top);
 }
 
@@ -206,25 +207,26 @@ void MoveCursor(uint8_t column, uint8_t row) {
     if (column < 1 || row < 1) {
         return;
     }
-    if (column > window.Right - window.Left + 1 || row > window.Bottom - window.Top + 1) {
+    if (column > ConsoleWindow.Right - ConsoleWindow.Left + 1 ||
+        row > ConsoleWindow.Bottom - ConsoleWindow.Top + 1) {
         return;
     }
-    PlaceCursor(static_cast<uint8_t>(window.Left + column - 1),
-                static_cast<uint8_t>(window.Top + row - 1));
+    PlaceCursor(static_cast<uint8_t>(ConsoleWindow.Left + column - 1),
+                static_cast<uint8_t>(ConsoleWindow.Top + row - 1));
 }
 
 uint8_t CursorColumn() {
     uint8_t column;
     uint8_t row;
     ReadCursor(column, row);
-    return static_cast<uint8_t>(column - window.Left + 1);
+    return static_cast<uint8_t>(column - ConsoleWindow.Left + 1);
 }
 
 uint8_t CursorRow() {
     uint8_t column;
     uint8_t row;
     ReadCursor(column, row);
-    return static_cast<uint8_t>(row - window.Top + 1);
+    return static_cast<uint8_t>(row - ConsoleWindow.Top + 1);
 }
 
 void InsertLine() {

@@ -1,9 +1,13 @@
-// Ctrl-Break on a real PC. The keyboard BIOS calls int 1Bh when Ctrl-Break is
-// pressed (after emptying its buffer, and before storing the word 0000h in
-// it); the program's handler only sets a flag, which the console reads at its
-// next key read or text output. DOS's own Ctrl-C end (int 23h) is answered
-// with "go on", so that DOS never ends the program past ExitProgram, which
-// puts both vectors back: int 1Bh is not restored by DOS itself.
+// Ctrl-Break and DOS's ways of ending a program on its own, on a real PC. The
+// keyboard BIOS calls int 1Bh when Ctrl-Break is pressed (after emptying its
+// buffer, and before storing the word 0000h in it); the program's handler
+// only sets a flag, which the console reads at its next key read or text
+// output. DOS's Ctrl-C end (int 23h) is answered with "go on", and its
+// critical-error question (int 24h: "Abort, Retry, Fail?" for a full or
+// write-protected disk or a printer that is off) with "fail", so that the
+// call reports an error the print job shows, the screen stays the reader's,
+// and DOS never ends the program past ExitProgram. ExitProgram puts the
+// vectors back: DOS does not restore int 1Bh itself.
 #include "platform/dos/dos_calls.h"
 
 // The handlers run with CS on the program's segment and DS on whatever was
@@ -11,6 +15,7 @@
 extern "C" volatile uint8_t BreakFlag;
 extern "C" void BreakHandler();
 extern "C" void ControlCHandler();
+extern "C" void CriticalErrorHandler();
 
 volatile uint8_t BreakFlag = 0;
 
@@ -21,6 +26,9 @@ BreakHandler:
     movb $1, %cs:BreakFlag
     iretw
 ControlCHandler:
+    iretw
+CriticalErrorHandler:
+    movb $3, %al
     iretw
     .code16gcc
     .popsection
@@ -35,9 +43,11 @@ struct FarPointer {
 
 constexpr uint8_t BreakVector = 0x1B;
 constexpr uint8_t ControlCVector = 0x23;
+constexpr uint8_t CriticalErrorVector = 0x24;
 
 FarPointer SavedBreakVector;
 FarPointer SavedControlCVector;
+FarPointer SavedCriticalErrorVector;
 bool Installed = false;
 
 // int 21h AH=35h answers in ES:BX.
@@ -79,9 +89,11 @@ void InstallBreakHandlers() {
     }
     SavedBreakVector = GetVector(BreakVector);
     SavedControlCVector = GetVector(ControlCVector);
+    SavedCriticalErrorVector = GetVector(CriticalErrorVector);
     BreakFlag = 0;
     SetVector(BreakVector, {OffsetOf(BreakHandler), CodeSegment()});
     SetVector(ControlCVector, {OffsetOf(ControlCHandler), CodeSegment()});
+    SetVector(CriticalErrorVector, {OffsetOf(CriticalErrorHandler), CodeSegment()});
     Installed = true;
 }
 
@@ -91,6 +103,7 @@ void RemoveBreakHandlers() {
     }
     SetVector(BreakVector, SavedBreakVector);
     SetVector(ControlCVector, SavedControlCVector);
+    SetVector(CriticalErrorVector, SavedCriticalErrorVector);
     Installed = false;
 }
 

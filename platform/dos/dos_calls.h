@@ -30,8 +30,8 @@ uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 uint16_t ProgramSegment();
 
 // Installs the program's Ctrl-Break handling (int 1Bh sets BreakRequested;
-// DOS's own Ctrl-C end through int 23h is answered with "go on") and removes
-// it again; ExitProgram removes it on every way out.
+// DOS's Ctrl-C end, int 23h, goes on and its critical errors, int 24h, fail
+// the call) and removes it again; ExitProgram removes it on every way out.
 void InstallBreakHandlers();
 void RemoveBreakHandlers();
 bool BreakRequested();

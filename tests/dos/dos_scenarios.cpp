@@ -81,8 +81,8 @@ void TakeOption(const std::string& option, Scenario& s, const std::string& where
         s.Printer = true;
     } else if (option == "file") {
         s.File = true;
-    } else if (option == "rows=50") {
-        s.Rows = 50;
+    } else if (option == "rows=50" || option == "rows=43") {
+        s.Rows = static_cast<uint8_t>(std::atoi(option.c_str() + 5));
     } else if (option.rfind("param=", 0) == 0) {
         s.Params.push_back(option.substr(6));
     } else if (option.rfind("exit=", 0) == 0) {
@@ -265,7 +265,7 @@ int Prepare(const std::string& table, const std::string& machineName, const std:
         if (!RunsOn(s, machine.Name)) {
             continue;
         }
-        WriteFileOrFail(dosDir + "/" + s.Code + ".KEY", KeyFileBytes(s.Keys, s.Rows == 50));
+        WriteFileOrFail(dosDir + "/" + s.Code + ".KEY", KeyFileBytes(s.Keys, s.Rows != 25));
         RunOnHost(s, machine, expectDir + "/" + s.Code);
         batch += BatchLine(s);
     }

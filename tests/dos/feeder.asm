@@ -5,8 +5,8 @@
 ;
 ;   FEEDKEYS keyfile snapfile program [parameters]
 ;
-; The key file: one flags byte (bit 0: switch to 50 rows with the 8x8 font
-; first), then items of three bytes, a kind and a word:
+; The key file: one flags byte (bit 0: load the 8x8 font first, for 50 rows
+; on a VGA and 43 on an EGA), then items of three bytes, a kind and a word:
 ;   1 key     the BIOS key word (scan code high, character low)
 ;   2 mark    a snapshot, taken when the program next waits for a key
 ;   3 break   Ctrl-Break, done as the keyboard BIOS does it: the buffer
@@ -358,7 +358,7 @@ start:
         int     10h
 .font:  test    byte [key_file], 1
         jz      .hooks
-        mov     ax, 1112h               ; 8x8 font: 50 rows on a VGA
+        mov     ax, 1112h               ; the 8x8 font: 50 or 43 rows
         xor     bl, bl
         int     10h
 

@@ -40,16 +40,16 @@ struct FeederState {
     std::string SnapshotPath;
 };
 
-FeederState feeder;
+FeederState Feeder;
 
 ItemKind NextKind() {
-    return feeder.Next < feeder.Items.size() ? feeder.Items[feeder.Next].Kind : ItemKind::End;
+    return Feeder.Next < Feeder.Items.size() ? Feeder.Items[Feeder.Next].Kind : ItemKind::End;
 }
 
 void StuffKey(uint16_t keyWord) {
-    feeder.PollsWithoutKey = 0;
-    if (feeder.Buffer.size() < BufferKeys) {
-        feeder.Buffer.push_back(keyWord);
+    Feeder.PollsWithoutKey = 0;
+    if (Feeder.Buffer.size() < BufferKeys) {
+        Feeder.Buffer.push_back(keyWord);
     }
 }
 
@@ -65,30 +65,30 @@ void TakeSnapshot(char kind, uint8_t exitCode) {
     s.ExitCode = exitCode;
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     s.Cells.assign(ram, ram + size_t{s.Rows} * 160);
-    feeder.Snapshots.Snapshots.push_back(s);
+    Feeder.Snapshots.Snapshots.push_back(s);
 }
 
 void DoBreak() {
-    feeder.Buffer.clear();
-    feeder.BreakRequested = true;
+    Feeder.Buffer.clear();
+    Feeder.BreakRequested = true;
     StuffKey(0x0000);
 }
 
 void FeedForPoll() {
     while (NextKind() == ItemKind::BusyMark) {
         TakeSnapshot('S', 0);
-        ++feeder.Next;
+        ++Feeder.Next;
     }
     switch (NextKind()) {
         case ItemKind::Key:
-            StuffKey(feeder.Items[feeder.Next++].KeyWord);
+            StuffKey(Feeder.Items[Feeder.Next++].KeyWord);
             break;
         case ItemKind::Break:
             DoBreak();
-            ++feeder.Next;
+            ++Feeder.Next;
             break;
         default:
-            if (++feeder.PollsWithoutKey >= PollsBeforeGivingUp) {
+            if (++Feeder.PollsWithoutKey >= PollsBeforeGivingUp) {
                 std::fprintf(stderr, "the program polls for keys without end (#busy?)\n");
                 std::_Exit(3);
             }
@@ -99,33 +99,33 @@ void FeedForPoll() {
 void FeedForRead() {
     while (NextKind() == ItemKind::Mark || NextKind() == ItemKind::BusyMark) {
         TakeSnapshot('S', 0);
-        ++feeder.Next;
+        ++Feeder.Next;
     }
     switch (NextKind()) {
         case ItemKind::Key:
-            StuffKey(feeder.Items[feeder.Next++].KeyWord);
+            StuffKey(Feeder.Items[Feeder.Next++].KeyWord);
             break;
         case ItemKind::Break:
             DoBreak();
-            ++feeder.Next;
+            ++Feeder.Next;
             break;
         default:
-            feeder.Snapshots.Flags |= ScriptRanOut;
+            Feeder.Snapshots.Flags |= ScriptRanOut;
             StuffKey(0x314E);  // N
             break;
     }
 }
 
 void FeedAtIdle() {
-    if (!feeder.Buffer.empty()) {
+    if (!Feeder.Buffer.empty()) {
         return;
     }
     while (NextKind() == ItemKind::Mark) {
         TakeSnapshot('S', 0);
-        ++feeder.Next;
+        ++Feeder.Next;
     }
     if (NextKind() == ItemKind::End) {
-        feeder.Snapshots.Flags |= ScriptRanOut;
+        Feeder.Snapshots.Flags |= ScriptRanOut;
         StuffKey(0x011B);  // Esc
     }
 }
@@ -133,9 +133,9 @@ void FeedAtIdle() {
 }  // namespace
 
 void FeederFrontSetUp(const std::vector<ScriptItem>& items, const std::string& snapshotPath) {
-    feeder = FeederState{};
-    feeder.Items = items;
-    feeder.SnapshotPath = snapshotPath;
+    Feeder = FeederState{};
+    Feeder.Items = items;
+    Feeder.SnapshotPath = snapshotPath;
 }
 
 // --- The front, as the console sees it.
@@ -145,7 +145,7 @@ void FrontStart() {}
 // The console's key test (int 16h AH=01h): the pending scan code of an
 // extended key counts, then the buffer.
 bool FrontKeyAvailable() {
-    if (feeder.ScanCodePending || !feeder.Buffer.empty()) {
+    if (Feeder.ScanCodePending || !Feeder.Buffer.empty()) {
         return true;
     }
     FeedForPoll();
@@ -155,37 +155,37 @@ bool FrontKeyAvailable() {
 // The console's read (int 16h AH=00h): an extended key gives 0 and then its
 // scan code.
 uint8_t FrontReadCharacter() {
-    if (feeder.ScanCodePending) {
-        feeder.ScanCodePending = false;
-        return feeder.PendingScanCode;
+    if (Feeder.ScanCodePending) {
+        Feeder.ScanCodePending = false;
+        return Feeder.PendingScanCode;
     }
-    if (feeder.Buffer.empty()) {
+    if (Feeder.Buffer.empty()) {
         FeedForRead();
     }
-    if (feeder.Buffer.empty()) {
+    if (Feeder.Buffer.empty()) {
         std::fprintf(stderr, "the keyboard buffer is full of nothing\n");
         std::_Exit(3);
     }
-    uint16_t keyWord = feeder.Buffer.front();
-    feeder.Buffer.pop_front();
+    uint16_t keyWord = Feeder.Buffer.front();
+    Feeder.Buffer.pop_front();
     if (LowByte(keyWord) == 0) {
-        feeder.ScanCodePending = true;
-        feeder.PendingScanCode = HighByte(keyWord);
+        Feeder.ScanCodePending = true;
+        Feeder.PendingScanCode = HighByte(keyWord);
     }
     return LowByte(keyWord);
 }
 
 void FrontIdle() {
     FeedAtIdle();
-    ++feeder.Clock;
+    ++Feeder.Clock;
 }
 
 void FrontDelay(uint16_t milliseconds) {
-    feeder.Clock += milliseconds;
+    Feeder.Clock += milliseconds;
 }
 
 uint32_t FrontMilliseconds() {
-    return feeder.Clock;
+    return Feeder.Clock;
 }
 
 void FrontBell() {}
@@ -193,14 +193,14 @@ void FrontBell() {}
 void FrontConsoleText(const char*, uint16_t) {}
 
 bool FrontBreakRequested() {
-    return feeder.BreakRequested;
+    return Feeder.BreakRequested;
 }
 
 void FrontExit(uint8_t code) {
     TakeSnapshot('X', code);
-    std::vector<uint8_t> bytes = SnapshotBytes(feeder.Snapshots);
+    std::vector<uint8_t> bytes = SnapshotBytes(Feeder.Snapshots);
     std::string error;
-    if (!WriteBytes(feeder.SnapshotPath, bytes, error)) {
+    if (!WriteBytes(Feeder.SnapshotPath, bytes, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::_Exit(2);
     }

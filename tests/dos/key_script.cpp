@@ -85,8 +85,8 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptItem>& items, std
     return true;
 }
 
-std::vector<uint8_t> KeyFileBytes(const std::vector<ScriptItem>& items, bool fiftyRows) {
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(fiftyRows ? 1 : 0)};
+std::vector<uint8_t> KeyFileBytes(const std::vector<ScriptItem>& items, bool smallFont) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(smallFont ? 1 : 0)};
     for (const ScriptItem& item : items) {
         bytes.push_back(static_cast<uint8_t>(item.Kind));
         bytes.push_back(static_cast<uint8_t>(item.KeyWord & 0xFF));

@@ -20,6 +20,6 @@ struct ScriptItem {
 // for Ctrl-Break. False with `error` naming the word it does not know.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptItem>& items, std::string& error);
 
-// The feeder's key file: the flags byte (bit 0: 50 rows), then three bytes an
-// item, then an end item.
-std::vector<uint8_t> KeyFileBytes(const std::vector<ScriptItem>& items, bool fiftyRows);
+// The feeder's key file: the flags byte (bit 0: the 8x8 font, which gives 50
+// rows on a VGA and 43 on an EGA), then three bytes an item, then an end item.
+std::vector<uint8_t> KeyFileBytes(const std::vector<ScriptItem>& items, bool smallFont);
