@@ -39,7 +39,7 @@ uint8_t PendingScanCode = 0;
 bool Breaking = false;
 
 // CGA and MDA BIOSes keep no row count: they have 25 rows.
-uint8_t ScreenRowsNow() {
+uint8_t BiosScreenRows() {
     uint8_t rowsLessOne = FarReadByte(BiosDataSegment, RowsLessOneOffset);
     if (rowsLessOne == 0) {
         return 25;
@@ -48,7 +48,7 @@ uint8_t ScreenRowsNow() {
 }
 
 void WholeScreenWindow() {
-    ConsoleWindow = {1, 1, ScreenColumns, ScreenRowsNow()};
+    ConsoleWindow = {1, 1, ScreenColumns, BiosScreenRows()};
 }
 
 // The BIOS cursor of page 0 as 1-based screen coordinates.
@@ -196,7 +196,7 @@ void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
     if (left < 1 || top < 1 || left > right || top > bottom) {
         return;
     }
-    if (right > ScreenColumns || bottom > ScreenRowsNow()) {
+    if (right > ScreenColumns || bottom > BiosScreenRows()) {
         return;
     }
     ConsoleWindow = {left, top, right, bottom};

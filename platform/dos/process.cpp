@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 #include "platform/dos/dos_calls.h"
+#include "platform/output_target.h"
 
 namespace {
 
@@ -82,7 +83,11 @@ uint8_t ParamStr(uint8_t index, char* buffer) {
     return length;
 }
 
+// Every way out closes an output still open (Ctrl-Break in a file job above
+// all), so that what the job passed on leaves the file's buffer, and puts the
+// interrupt vectors back.
 void ExitProgram(uint8_t code) {
+    OutputClose();
     RemoveBreakHandlers();
     DosRegisters regs = {static_cast<uint16_t>(0x4C00 | code), 0, 0, 0, false};
     DosCall(regs);
