@@ -71,8 +71,12 @@ void FlushBuffer() {
 }  // namespace
 
 // int 21h AX=4300h reads a name's attributes: it finds read-only and hidden
-// files too, and opens nothing.
+// files too, and opens nothing. A device has no attributes to read, but the
+// printer is always there (it opens as a file that exists would).
 bool OutputNameExists(const char* name, uint8_t length) {
+    if (IsPrinterName(name, length)) {
+        return true;
+    }
     DosRegisters regs = {0x4300, 0, 0, NearAddress(AsciizName(name, length)), false};
     DosCall(regs);
     return !regs.Carry;
