@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
-        libclang-rt-14-dev valgrind clang-format)
+        libclang-rt-14-dev valgrind clang-format binutils nasm dosbox)
 missing=()
 for pkg in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
