@@ -66,7 +66,7 @@ TEST(KeyScript, KeyFileHasTheFlagsThreeBytesAnItemAndAnEnd) {
 }
 
 Snapshot Screen(char kind, uint8_t rows) {
-    Snapshot s{kind, rows, 79, 24, 14, 0, 3, 0, std::vector<uint8_t>(size_t{rows} * 160, 0x07)};
+    Snapshot s{kind, rows, 79, 24, 14, 0, 3, 0, 0, std::vector<uint8_t>(size_t{rows} * 160, 0x07)};
     for (size_t i = 0; i < s.Cells.size(); i += 2) {
         s.Cells[i] = ' ';
     }
@@ -125,6 +125,8 @@ TEST(SnapshotFile, ComparisonNamesEachKindOfDifference) {
          "snapshot 2: cursor start line: host 14, DOS 6"},
         {"the exit code", [](SnapshotFile& d) { d.Snapshots[1].ExitCode = 255; },
          "snapshot 2: exit code: host 0, DOS 255"},
+        {"the blink switch", [](SnapshotFile& d) { d.Snapshots[0].Blink = 1; },
+         "snapshot 1: blink: host 0, DOS 1"},
         {"a snapshot too few", [](SnapshotFile& d) { d.Snapshots.pop_back(); },
          "snapshots: host 2, DOS 1"},
         {"the script ran out", [](SnapshotFile& d) { d.Flags = ScriptRanOut; },

@@ -24,9 +24,11 @@
 ; Esc at an idle call and N at a read, and says so in the file.
 ;
 ; The snapshot file: one flags byte (bit 0: the buffer overflowed, bit 1: the
-; script ran out), then records of eight bytes and the screen:
+; script ran out), then records of nine bytes and the screen:
 ;   kind ('S' a mark, 'X' the end), rows, cursor column, cursor row (from 0),
 ;   cursor start line, cursor end line, video mode, exit code,
+;   blink (attribute bit 7: 1 blink, 0 bright background, FFh where the
+;   adapter does not tell: only a VGA's attribute controller can be read),
 ;   rows * 160 bytes of video memory (character, attribute).
 
         org     100h
@@ -56,6 +58,7 @@ SnapEnd         equ 0F000h
 old16:          dd 0
 old28:          dd 0
 active:         db 0
+is_vga:         db 0
 item:           dw key_file + 1          ; the next script item
 snap_next:      dw snap_flags + 1        ; where the next record goes
 ran_out_key:    dw 0
@@ -266,7 +269,7 @@ snapshot:
         mul     bl                      ; AX: bytes of the screen
         mov     cx, ax
         pop     ax
-        mov     si, SnapEnd - 8
+        mov     si, SnapEnd - 9
         sub     si, cx
         cmp     di, si
         jbe     .room
@@ -286,6 +289,8 @@ snapshot:
         mov     [es:di], bl
         mov     [es:di + 1], ah         ; exit code
         add     di, 2
+        call    blink_state
+        stosb
         mov     si, 0B800h
         cmp     bl, 7
         jne     .colour
@@ -305,6 +310,34 @@ snapshot:
         pop     es
         pop     ds
         ret
+
+; AL: the blink bit of a VGA's attribute mode control register (index 10h,
+; bit 3), or FFh on other adapters. The flip-flop of port 3C0h is reset
+; through the input status port before and after, as the BIOS expects it.
+blink_state:
+        mov     al, 0FFh
+        cmp     byte [cs:is_vga], 0
+        je      .done
+        push    dx
+        mov     dx, 3DAh
+        cmp     bl, 7
+        jne     .reset
+        mov     dx, 3BAh
+.reset: push    dx
+        in      al, dx
+        mov     dx, 3C0h
+        mov     al, 30h                 ; index 10h, the screen kept on
+        out     dx, al
+        inc     dx
+        in      al, dx
+        shr     al, 3
+        and     al, 1
+        pop     dx
+        push    ax
+        in      al, dx
+        pop     ax
+        pop     dx
+.done:  ret
 
 ; --- The program around the child.
 
@@ -345,6 +378,12 @@ start:
         mov     bx, ax                  ; an end item after what was read
         mov     byte [key_file + bx], KindEnd
 
+        mov     ax, 1A00h               ; a VGA answers AL=1Ah
+        int     10h
+        cmp     al, 1Ah
+        jne     .screen
+        mov     byte [is_vga], 1
+.screen:
         mov     ah, 0Fh                 ; a fresh screen in the current mode
         int     10h
         mov     ah, 00h

@@ -63,6 +63,7 @@ void TakeSnapshot(char kind, uint8_t exitCode) {
     s.CursorEnd = PcModelCursorEnd();
     s.VideoMode = PcModelVideoMode();
     s.ExitCode = exitCode;
+    s.Blink = PcModelAdapter() == AdapterKind::Vga ? (PcModelBlinkEnabled() ? 1 : 0) : BlinkUnknown;
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     s.Cells.assign(ram, ram + size_t{s.Rows} * 160);
     Feeder.Snapshots.Snapshots.push_back(s);

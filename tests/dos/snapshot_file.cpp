@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t HeaderBytes = 8;
+constexpr size_t HeaderBytes = 9;
 
 std::string CellText(uint8_t c, uint8_t attribute) {
     char text[32];
@@ -36,6 +36,7 @@ void CompareOne(const Snapshot& host, const Snapshot& dos, const std::string& wh
         {"cursor end line", host.CursorEnd, dos.CursorEnd},
         {"video mode", host.VideoMode, dos.VideoMode},
         {"exit code", host.ExitCode, dos.ExitCode},
+        {"blink", host.Blink, dos.Blink},
     };
     for (const auto& field : fields) {
         if (field.Host != field.Dos) {
@@ -73,7 +74,7 @@ std::vector<uint8_t> SnapshotBytes(const SnapshotFile& file) {
     for (const Snapshot& s : file.Snapshots) {
         bytes.insert(bytes.end(),
                      {static_cast<uint8_t>(s.Kind), s.Rows, s.CursorColumn0, s.CursorRow0,
-                      s.CursorStart, s.CursorEnd, s.VideoMode, s.ExitCode});
+                      s.CursorStart, s.CursorEnd, s.VideoMode, s.ExitCode, s.Blink});
         bytes.insert(bytes.end(), s.Cells.begin(), s.Cells.end());
     }
     return bytes;
@@ -101,6 +102,7 @@ bool ParseSnapshots(const std::vector<uint8_t>& bytes, SnapshotFile& file, std::
         s.CursorEnd = bytes[at + 5];
         s.VideoMode = bytes[at + 6];
         s.ExitCode = bytes[at + 7];
+        s.Blink = bytes[at + 8];
         at += HeaderBytes;
         const size_t size = size_t{s.Rows} * 160;
         if ((s.Kind != 'S' && s.Kind != 'X') || s.Rows == 0 || s.Rows > MaxSnapshotRows ||

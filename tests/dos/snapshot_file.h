@@ -1,6 +1,7 @@
 // The key feeder's snapshot file, written by FEEDKEYS.COM in DOSBox and by the
 // host's run of the same script: a flags byte, then one record a snapshot
-// with the cursor, the video mode, the exit code (at the end) and the screen.
+// with the cursor, the video mode, the exit code (at the end), the blink
+// switch (where the adapter tells it) and the screen.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct Snapshot {
     uint8_t CursorEnd;
     uint8_t VideoMode;
     uint8_t ExitCode;            // 'X' only
+    uint8_t Blink;               // 1 blink, 0 bright background, BlinkUnknown
     std::vector<uint8_t> Cells;  // Rows * 160 bytes: character, attribute
 };
 
@@ -27,6 +29,8 @@ struct SnapshotFile {
 };
 
 constexpr uint8_t MaxSnapshotRows = 50;
+// Only a VGA's attribute controller can be read back.
+constexpr uint8_t BlinkUnknown = 0xFF;
 
 std::vector<uint8_t> SnapshotBytes(const SnapshotFile& file);
 // False with `error` when the bytes are not a whole snapshot file.
