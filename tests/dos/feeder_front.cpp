@@ -2,12 +2,10 @@
 // that finds the buffer empty takes a busy mark and types the next key for the
 // poll after it, a read that would wait types it at once, a mark is taken at
 // an idle call with the buffer empty or at a read that would wait, and
-// Ctrl-Break empties the buffer
-// and leaves the word 0000h in it. A script that runs out types Esc at an
-// idle call and N at a read, and the file says so.
+// Ctrl-Break empties the buffer and leaves the word 0000h in it. A script
+// that runs out types Esc at an idle call and N at a read, and the file says
+// so.
 #include "tests/dos/feeder_front.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
