@@ -62,21 +62,21 @@ std::vector<std::string> DocumentLines() {
 }
 
 struct Documents {
-    std::string dir;
-    std::string reader;  // the reader with the document inside
-    std::string plain;   // the same lines for less
+    std::string Dir;
+    std::string Reader;  // the reader with the document inside
+    std::string Plain;   // the same lines for less
 };
 
 bool MakeDocuments(Documents& docs) {
-    char dir_template[] = "/tmp/docreader-bench-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr)
+    char dirTemplate[] = "/tmp/docreader-bench-XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr)
         return false;
-    docs.dir = dir_template;
-    docs.plain = docs.dir + "/document.txt";
-    docs.reader = docs.dir + "/reader";
+    docs.Dir = dirTemplate;
+    docs.Plain = docs.Dir + "/document.txt";
+    docs.Reader = docs.Dir + "/reader";
     std::vector<std::string> lines = DocumentLines();
-    std::ofstream plain(docs.plain);
-    std::ofstream source(docs.dir + "/source.txt");
+    std::ofstream plain(docs.Plain);
+    std::ofstream source(docs.Dir + "/source.txt");
     source << "f Benchmark document\n";
     for (const std::string& line : lines) {
         plain << line << '\n';
@@ -85,39 +85,39 @@ bool MakeDocuments(Documents& docs) {
     plain.close();
     source.close();
     std::string command = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
-                          "' '" + docs.dir + "/source.txt' '" + docs.reader + "' >/dev/null";
+                          "' '" + docs.Dir + "/source.txt' '" + docs.Reader + "' >/dev/null";
     return std::system(command.c_str()) == 0;
 }
 
 // Cells whose glyph, colours or attributes differ between two screens.
 struct Snapshot {
-    std::vector<Cell> cells;
+    std::vector<Cell> Cells;
 };
 
 Snapshot Take(const PtyTerminal& terminal) {
     Snapshot shot;
     for (int row = 1; row <= terminal.Rows(); ++row)
         for (int column = 1; column <= terminal.Cols(); ++column)
-            shot.cells.push_back(terminal.At(column, row));
+            shot.Cells.push_back(terminal.At(column, row));
     return shot;
 }
 
 int ChangedCells(const Snapshot& before, const Snapshot& after) {
     int changed = 0;
-    for (size_t i = 0; i < before.cells.size() && i < after.cells.size(); ++i) {
-        const Cell& a = before.cells[i];
-        const Cell& b = after.cells[i];
-        if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold ||
-            a.underline != b.underline || a.reverse != b.reverse)
+    for (size_t i = 0; i < before.Cells.size() && i < after.Cells.size(); ++i) {
+        const Cell& a = before.Cells[i];
+        const Cell& b = after.Cells[i];
+        if (a.Codepoint != b.Codepoint || a.Fg != b.Fg || a.Bg != b.Bg || a.Bold != b.Bold ||
+            a.Underline != b.Underline || a.Reverse != b.Reverse)
             ++changed;
     }
     return changed;
 }
 
 struct Measure {
-    size_t bytes = 0;
-    int changed = 0;
-    double ms = 0;  // from the last key byte sent to the last output byte
+    size_t Bytes = 0;
+    int Changed = 0;
+    double Ms = 0;  // from the last key byte sent to the last output byte
 };
 
 // Sends the keys (with a short pause between the parts, as typed) and waits
@@ -142,43 +142,43 @@ Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
         }
     }
     Measure measure;
-    measure.bytes = terminal.BytesReceived();
-    measure.ms = last;
-    measure.changed = ChangedCells(before, Take(terminal));
+    measure.Bytes = terminal.BytesReceived();
+    measure.Ms = last;
+    measure.Changed = ChangedCells(before, Take(terminal));
     return measure;
 }
 
 struct Program {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<std::string> env;
-    std::function<bool(const PtyTerminal&)> full_screen;
+    const char* Name;
+    std::vector<std::string> Argv;
+    std::vector<std::string> Env;
+    std::function<bool(const PtyTerminal&)> FullScreen;
 };
 
 struct StartUp {
-    double ms = 0;
-    size_t bytes = 0;
-    bool ok = false;
+    double Ms = 0;
+    size_t Bytes = 0;
+    bool Ok = false;
 };
 
 StartUp Start(PtyTerminal& terminal, const Program& program, const std::string& term) {
     e2e::Launch launch;
-    launch.argv = program.argv;
-    launch.env = program.env;
-    launch.term = term;
+    launch.Argv = program.Argv;
+    launch.Env = program.Env;
+    launch.Term = term;
     StartUp result;
     Clock::time_point start = Clock::now();
     if (!terminal.Start(launch))
         return result;
-    while (!program.full_screen(terminal)) {
+    while (!program.FullScreen(terminal)) {
         if (MsSince(start) > 5000)
             return result;
         terminal.PumpOnce(1);
     }
-    result.ms = MsSince(start);
+    result.Ms = MsSince(start);
     terminal.WaitQuiet(50, 2000);
-    result.bytes = terminal.BytesReceived();
-    result.ok = true;
+    result.Bytes = terminal.BytesReceived();
+    result.Ok = true;
     return result;
 }
 
@@ -217,145 +217,171 @@ double IdlePercent(PtyTerminal& terminal, int seconds) {
     return 100.0 * spent / (MsSince(start) / 1000.0);
 }
 
-}  // namespace
+struct Options {
+    int IdleSeconds = 60;
+    int Repeat = 5;
+    std::string Term = "xterm-256color";
+};
 
-int main(int argc, char** argv) {
-    int idle_seconds = 60;
-    int repeat = 5;
-    std::string term = "xterm-256color";
+bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--idle-seconds" && i + 1 < argc) {
-            idle_seconds = std::atoi(argv[++i]);
+            options.IdleSeconds = std::atoi(argv[++i]);
         } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
+            options.Repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--term" && i + 1 < argc) {
-            term = argv[++i];
+            options.Term = argv[++i];
         } else {
             std::fprintf(stderr, "usage: %s [--idle-seconds N] [--repeat N] [--term TYPE]\n",
                          argv[0]);
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+// Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
+struct Cmd {
+    const char* Name;
+    std::vector<std::string> ReaderKeys;
+    std::vector<std::string> LessKeys;  // empty: less has no such command
+};
+const Cmd Commands[] = {
+    {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
+    {"Down", {"\x1bOB"}, {"\x1bOB"}},
+    {"Up", {"\x1bOA"}, {"\x1bOA"}},
+    {"F1 (help)", {"\x1bOP"}, {}},
+    {"F1 return (a key)", {" "}, {}},
+    {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
+};
+constexpr size_t CommandCount = sizeof Commands / sizeof Commands[0];
+
+struct Row {
+    std::vector<double> Ms, Bytes, Changed;
+};
+
+// One program's figures over all runs: start-up and each command.
+struct Figures {
+    Row Start;
+    Row Rows[CommandCount];
+};
+
+// One run of a program: its start-up, then each command it has.
+bool MeasureRun(const Program& program, bool isReader, const std::string& term, Figures& figures) {
+    PtyTerminal terminal;
+    StartUp start = Start(terminal, program, term);
+    if (!start.Ok) {
+        std::fprintf(stderr, "bench: %s did not show its first screen\n", program.Name);
+        return false;
+    }
+    figures.Start.Ms.push_back(start.Ms);
+    figures.Start.Bytes.push_back(static_cast<double>(start.Bytes));
+    // PgDn comes first, so that Up has somewhere to go.
+    for (size_t c = 0; c < CommandCount; ++c) {
+        const std::vector<std::string>& keys =
+            isReader ? Commands[c].ReaderKeys : Commands[c].LessKeys;
+        if (keys.empty())
+            continue;
+        Measure m = Command(terminal, keys);
+        Row& row = figures.Rows[c];
+        row.Ms.push_back(m.Ms);
+        row.Bytes.push_back(static_cast<double>(m.Bytes));
+        row.Changed.push_back(m.Changed);
+    }
+    terminal.Send(isReader ? "\x1b" : "q");
+    terminal.WaitExit(2000);
+    return true;
+}
+
+void PrintRow(const char* name, const Row& r, const Row& l) {
+    double bytes = Median(r.Bytes);
+    double cells = Median(r.Changed);
+    std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
+                r.Changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
+                r.Changed.empty() || cells == 0
+                    ? "-"
+                    : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
+                Median(r.Ms));
+    if (l.Bytes.empty()) {
+        std::printf("- | - | - |\n");
+    } else {
+        std::printf(
+            "%.0f | %s | %.1f |\n", Median(l.Bytes),
+            l.Changed.empty() ? "-" : std::to_string(static_cast<int>(Median(l.Changed))).c_str(),
+            Median(l.Ms));
+    }
+}
+
+void PrintTable(const Figures& reader, const Figures& less) {
+    std::printf(
+        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
+        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
+    PrintRow("start-up (to first full screen)", reader.Start, less.Start);
+    for (size_t c = 0; c < CommandCount; ++c)
+        PrintRow(Commands[c].Name, reader.Rows[c], less.Rows[c]);
+}
+
+// The reader's CPU use while it waits for a key, then in the help screen.
+bool MeasureIdle(const Program& reader, const Options& options) {
+    PtyTerminal terminal;
+    if (!Start(terminal, reader, options.Term).Ok)
+        return false;
+    double waiting = IdlePercent(terminal, options.IdleSeconds);
+    terminal.Send("\x1bOP");
+    terminal.WaitForText("- Help -");
+    terminal.WaitQuiet();
+    double help = IdlePercent(terminal, options.IdleSeconds);
+    terminal.Send("\x1b");
+    terminal.WaitQuiet();
+    terminal.Send("\x1b");
+    terminal.WaitExit(2000);
+    std::printf(
+        "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
+        "screen %.3f%%\n",
+        options.IdleSeconds, waiting, help);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
     Documents docs;
     if (!MakeDocuments(docs)) {
         std::fprintf(stderr, "bench: cannot build the benchmark document\n");
         return 1;
     }
     std::vector<std::string> lines = DocumentLines();
-    size_t document_bytes = 0;
+    size_t documentBytes = 0;
     for (const std::string& line : lines)
-        document_bytes += line.size() + 1;
+        documentBytes += line.size() + 1;
 
-    Program reader{"docreader", {docs.reader}, {}, [](const PtyTerminal& t) {
+    Program reader{"docreader", {docs.Reader}, {}, [](const PtyTerminal& t) {
                        return t.RowText(25).find("Esc: quit") != std::string::npos &&
                               e2e::StatusLineNumber(t) == 23 && t.RowText(24)[0] != ' ';
                    }};
     std::string line24 = lines[23];
     Program less{"less",
-                 {"/usr/bin/less", docs.plain},
+                 {"/usr/bin/less", docs.Plain},
                  {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
                  [line24](const PtyTerminal& t) {
                      return t.RowText(24).rfind(line24, 0) == 0 && t.RowText(25)[0] != ' ';
                  }};
 
     std::printf("Document: %zu bytes, %zu lines; terminal %s, 80 x 25; median of %d runs\n\n",
-                document_bytes, lines.size(), term.c_str(), repeat);
-
-    // Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
-    struct Cmd {
-        const char* name;
-        std::vector<std::string> reader_keys;
-        std::vector<std::string> less_keys;  // empty: less has no such command
-    };
-    const Cmd commands[] = {
-        {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
-        {"Down", {"\x1bOB"}, {"\x1bOB"}},
-        {"Up", {"\x1bOA"}, {"\x1bOA"}},
-        {"F1 (help)", {"\x1bOP"}, {}},
-        {"F1 return (a key)", {" "}, {}},
-        {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
-    };
-    constexpr size_t kCommands = sizeof commands / sizeof commands[0];
-
-    struct Row {
-        std::vector<double> ms, bytes, changed;
-    };
-    Row reader_start, less_start;
-    Row reader_rows[kCommands], less_rows[kCommands];
-    for (int run = 0; run < repeat; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            const Program& program = which == 0 ? reader : less;
-            PtyTerminal terminal;
-            StartUp start = Start(terminal, program, term);
-            if (!start.ok) {
-                std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
-                return 1;
-            }
-            Row& start_row = which == 0 ? reader_start : less_start;
-            start_row.ms.push_back(start.ms);
-            start_row.bytes.push_back(static_cast<double>(start.bytes));
-            // PgDn comes first, so that Up has somewhere to go.
-            for (size_t c = 0; c < kCommands; ++c) {
-                const std::vector<std::string>& keys =
-                    which == 0 ? commands[c].reader_keys : commands[c].less_keys;
-                if (keys.empty())
-                    continue;
-                Measure m = Command(terminal, keys);
-                Row& row = which == 0 ? reader_rows[c] : less_rows[c];
-                row.ms.push_back(m.ms);
-                row.bytes.push_back(static_cast<double>(m.bytes));
-                row.changed.push_back(m.changed);
-            }
-            terminal.Send(which == 0 ? "\x1b" : "q");
-            terminal.WaitExit(2000);
-        }
-    }
-
-    std::printf(
-        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
-        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
-    auto print_row = [](const char* name, const Row& r, const Row& l) {
-        double bytes = Median(r.bytes);
-        double cells = Median(r.changed);
-        std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
-                    r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
-                    r.changed.empty() || cells == 0
-                        ? "-"
-                        : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
-                    Median(r.ms));
-        if (l.bytes.empty()) {
-            std::printf("- | - | - |\n");
-        } else {
-            std::printf("%.0f | %s | %.1f |\n", Median(l.bytes),
-                        l.changed.empty()
-                            ? "-"
-                            : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
-                        Median(l.ms));
-        }
-    };
-    print_row("start-up (to first full screen)", reader_start, less_start);
-    for (size_t c = 0; c < kCommands; ++c)
-        print_row(commands[c].name, reader_rows[c], less_rows[c]);
-
-    if (idle_seconds > 0) {
-        PtyTerminal terminal;
-        if (!Start(terminal, reader, term).ok)
+                documentBytes, lines.size(), options.Term.c_str(), options.Repeat);
+    Figures readerFigures, lessFigures;
+    for (int run = 0; run < options.Repeat; ++run) {
+        if (!MeasureRun(reader, true, options.Term, readerFigures) ||
+            !MeasureRun(less, false, options.Term, lessFigures))
             return 1;
-        double waiting = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1bOP");
-        terminal.WaitForText("- Help -");
-        terminal.WaitQuiet();
-        double help = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1b");
-        terminal.WaitQuiet();
-        terminal.Send("\x1b");
-        terminal.WaitExit(2000);
-        std::printf(
-            "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
-            "screen %.3f%%\n",
-            idle_seconds, waiting, help);
     }
-    std::system(("rm -rf '" + docs.dir + "'").c_str());
+    PrintTable(readerFigures, lessFigures);
+    if (options.IdleSeconds > 0 && !MeasureIdle(reader, options))
+        return 1;
+    std::system(("rm -rf '" + docs.Dir + "'").c_str());
     return 0;
 }

@@ -13,7 +13,7 @@ namespace e2e {
 namespace {
 
 // Escape sequences cut short, too long, unknown or with stray bytes.
-const char* const kBroken[] = {
+const char* const KBroken[] = {
     "\x1b[",
     "\x1b[1;",
     "\x1b[99999999999999999999~",
@@ -43,19 +43,19 @@ bool Excluded(unsigned char byte) {
 }
 
 TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
-    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    std::string dir = dir_template;  // a print to a file lands here
+    char dirTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;  // a print to a file lands here
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.cwd = dir;
+    launch.Cwd = dir;
     ASSERT_TRUE(StartFixture(terminal, launch));
 
     std::mt19937 random(20240601);
     for (int burst = 0; burst < 600; ++burst) {
         std::string chunk;
         if (random() % 3 == 0) {
-            chunk = kBroken[random() % (sizeof kBroken / sizeof kBroken[0])];
+            chunk = KBroken[random() % (sizeof KBroken / sizeof KBroken[0])];
         } else {
             int length = 1 + static_cast<int>(random() % 12);
             while (static_cast<int>(chunk.size()) < length) {
@@ -68,22 +68,22 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
         // Takes in what the reader answers, so that its output never backs up.
         terminal.WaitQuiet(2, 20);
         usleep(4000);
-        ASSERT_FALSE(terminal.WaitExit(0).finished) << "ended on burst " << burst;
+        ASSERT_FALSE(terminal.WaitExit(0).Finished) << "ended on burst " << burst;
     }
     terminal.WaitQuiet(50, 3000);
-    ASSERT_FALSE(terminal.WaitExit(10).finished) << "ended by the random input";
+    ASSERT_FALSE(terminal.WaitExit(10).Finished) << "ended by the random input";
 
     // Whatever it was left in (a question, a prompt, the help), answer and quit.
     ExitStatus status;
-    for (int attempt = 0; attempt < 8 && !status.finished; ++attempt) {
+    for (int attempt = 0; attempt < 8 && !status.Finished; ++attempt) {
         terminal.Send("n");
         terminal.WaitQuiet(50, 500);
         terminal.Send("\x1b");
         status = terminal.WaitExit(attempt < 4 ? 400 : 2500);
     }
-    ASSERT_TRUE(status.finished) << "no longer answers Esc:\n" << terminal.ScreenText();
-    EXPECT_FALSE(status.signalled) << "signal " << status.signal;
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished) << "no longer answers Esc:\n" << terminal.ScreenText();
+    EXPECT_FALSE(status.Signalled) << "signal " << status.Signal;
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
