@@ -55,8 +55,8 @@ FarPointer GetVector(uint8_t vector) {
     uint16_t ax = static_cast<uint16_t>(0x3500 | vector);
     uint16_t bx;
     uint16_t es;
-    asm volatile("pushl %%es\n\tint $0x21\n\tmov %%es, %1\n\tpopl %%es"
-                 : "+a"(ax), "=b"(bx), "=r"(es)
+    asm volatile("pushl %%es\n\tint $0x21\n\tmov %%es, %w[es]\n\tpopl %%es"
+                 : "+a"(ax), "=b"(bx), [es] "=r"(es)
                  :
                  : "memory", "cc");
     return {bx, es};
@@ -65,9 +65,9 @@ FarPointer GetVector(uint8_t vector) {
 // int 21h AH=25h takes DS:DX; DS is borrowed for the call.
 void SetVector(uint8_t vector, FarPointer handler) {
     uint16_t ax = static_cast<uint16_t>(0x2500 | vector);
-    asm volatile("pushl %%ds\n\tmov %w1, %%ds\n\tint $0x21\n\tpopl %%ds"
+    asm volatile("pushl %%ds\n\tmov %w[segment], %%ds\n\tint $0x21\n\tpopl %%ds"
                  : "+a"(ax)
-                 : "r"(handler.Segment), "d"(handler.Offset)
+                 : [segment] "r"(handler.Segment), "d"(handler.Offset)
                  : "memory", "cc");
 }
 

@@ -131,6 +131,8 @@ TEST(SnapshotFile, ComparisonNamesEachKindOfDifference) {
          "snapshots: host 2, DOS 1"},
         {"the script ran out", [](SnapshotFile& d) { d.Flags = ScriptRanOut; },
          "the key script ran out (DOS)"},
+        {"a vector left behind", [](SnapshotFile& d) { d.Flags = BreakVectorLeft; },
+         "the Ctrl-Break vector was left changed (DOS)"},
     };
     for (const DifferenceCase& c : cases) {
         SnapshotFile host = TwoSnapshots();

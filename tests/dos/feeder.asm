@@ -24,7 +24,8 @@
 ; Esc at an idle call and N at a read, and says so in the file.
 ;
 ; The snapshot file: one flags byte (bit 0: the buffer overflowed, bit 1: the
-; script ran out), then records of nine bytes and the screen:
+; script ran out, bit 2: the program left the Ctrl-Break vector, int 1Bh,
+; changed: DOS puts back 22h to 24h itself, but not that one), then records of nine bytes and the screen:
 ;   kind ('S' a mark, 'X' the end), rows, cursor column, cursor row (from 0),
 ;   cursor start line, cursor end line, video mode, exit code,
 ;   blink (attribute bit 7: 1 blink, 0 bright background, FFh where the
@@ -57,6 +58,7 @@ SnapEnd         equ 0F000h
 
 old16:          dd 0
 old28:          dd 0
+old1b:          dd 0
 active:         db 0
 is_vga:         db 0
 item:           dw key_file + 1          ; the next script item
@@ -419,9 +421,29 @@ start:
         int     21h
         mov     byte [active], 1
 
+        mov     ax, 351Bh
+        int     21h
+        mov     [old1b], bx
+        mov     [old1b + 2], es
+        push    cs
+        pop     es
         pop     si
         call    run_child
         mov     byte [active], 0
+        pushf
+        push    ax
+        push    es
+        mov     ax, 351Bh               ; the child must have put it back
+        int     21h
+        cmp     bx, [old1b]
+        jne     .moved
+        mov     ax, es
+        cmp     ax, [old1b + 2]
+        je      .kept
+.moved: or      byte [snap_flags], 4
+.kept:  pop     es
+        pop     ax
+        popf
         pushf
         push    ax
         push    ds

@@ -121,8 +121,9 @@ bool ParseSnapshots(const std::vector<uint8_t>& bytes, SnapshotFile& file, std::
 std::vector<std::string> CompareSnapshots(const SnapshotFile& host, const SnapshotFile& dos,
                                           size_t limit) {
     std::vector<std::string> out;
-    const char* const flagNames[] = {"the feeder's buffer overflowed", "the key script ran out"};
-    for (int bit = 0; bit < 2; ++bit) {
+    const char* const flagNames[] = {"the feeder's buffer overflowed", "the key script ran out",
+                                     "the Ctrl-Break vector was left changed"};
+    for (int bit = 0; bit < 3; ++bit) {
         if ((host.Flags | dos.Flags) & (1 << bit)) {
             out.push_back(std::string(flagNames[bit]) +
                           ((host.Flags & (1 << bit)) ? " (host)" : "") +

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum SnapshotFlags : uint8_t { BufferOverflowed = 1, ScriptRanOut = 2 };
+enum SnapshotFlags : uint8_t { BufferOverflowed = 1, ScriptRanOut = 2, BreakVectorLeft = 4 };
 
 struct Snapshot {
     char Kind;  // 'S' a mark, 'X' the end of the program
