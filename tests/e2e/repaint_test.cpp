@@ -49,6 +49,30 @@ std::string FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>&
     return a.size() == b.size() ? "" : "size";
 }
 
+// The commands after which the screen is repainted and compared.
+struct RepaintStep {
+    const char* What;
+    std::vector<Key> Keys;
+    const char* Text;  // typed after the keys
+};
+const RepaintStep RepaintSteps[] = {
+    {"PgDn", {Key::PgDn}, ""},
+    {"Down", {Key::Down}, ""},
+    {"Down twice", {Key::Down, Key::Down}, ""},
+    {"Up", {Key::Up}, ""},
+    {"PgDn twice", {Key::PgDn, Key::PgDn}, ""},
+    {"PgUp", {Key::PgUp}, ""},
+    {"End", {Key::End}, ""},
+    {"Up at the end", {Key::Up}, ""},
+    {"Home", {Key::Home}, ""},
+    {"Down from the top", {Key::Down}, ""},
+    {"help", {Key::F1}, ""},
+    {"help closed", {Key::Space}, ""},
+    {"find typed", {}, "fLine 050"},
+    {"find done", {Key::Enter}, ""},
+    {"Up after the find", {Key::Up}, ""},
+};
+
 class Repaint : public ::testing::TestWithParam<RepaintParam> {};
 
 TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
@@ -59,29 +83,7 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
     launch.Env = param.Env;
     launch.Rows = param.Rows;
     ASSERT_TRUE(StartFixture(terminal, launch));
-    struct Step {
-        const char* What;
-        std::vector<Key> Keys;
-        const char* Text;  // typed after the keys
-    };
-    const Step steps[] = {
-        {"PgDn", {Key::PgDn}, ""},
-        {"Down", {Key::Down}, ""},
-        {"Down twice", {Key::Down, Key::Down}, ""},
-        {"Up", {Key::Up}, ""},
-        {"PgDn twice", {Key::PgDn, Key::PgDn}, ""},
-        {"PgUp", {Key::PgUp}, ""},
-        {"End", {Key::End}, ""},
-        {"Up at the end", {Key::Up}, ""},
-        {"Home", {Key::Home}, ""},
-        {"Down from the top", {Key::Down}, ""},
-        {"help", {Key::F1}, ""},
-        {"help closed", {Key::Space}, ""},
-        {"find typed", {}, "fLine 050"},
-        {"find done", {Key::Enter}, ""},
-        {"Up after the find", {Key::Up}, ""},
-    };
-    for (const Step& step : steps) {
+    for (const RepaintStep& step : RepaintSteps) {
         SCOPED_TRACE(step.What);
         for (Key key : step.Keys) {
             std::string bytes = KeyBytes(terminal, param.Term, key);
