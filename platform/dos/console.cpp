@@ -192,6 +192,11 @@ uint8_t WindowBottomRow() {
     return ConsoleWindow.Bottom;
 }
 
+// A PC's rows stay as the start-up found them.
+uint8_t ScreenRowsNow() {
+    return ConsoleWindow.Bottom;
+}
+
 void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
     if (left < 1 || top < 1 || left > right || top > bottom) {
         return;

@@ -7,6 +7,8 @@
 // so.
 #include "tests/dos/feeder_front.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -177,6 +179,17 @@ uint8_t FrontReadCharacter() {
 void FrontIdle() {
     FeedAtIdle();
     ++Feeder.Clock;
+}
+
+// The printer of a host run is a plain file, which takes bytes at once; a
+// Ctrl-Break stops the writes as on the terminal front.
+bool FrontWaitForDevice(int fd, int longestWaitMs) {
+    if (Feeder.BreakRequested) {
+        return false;
+    }
+    pollfd device{fd, POLLOUT, 0};
+    poll(&device, 1, longestWaitMs);
+    return true;
 }
 
 void FrontDelay(uint16_t milliseconds) {
