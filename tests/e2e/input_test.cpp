@@ -1,8 +1,11 @@
 // Input robustness: a few seconds of random bytes and broken escape sequences
-// never crash or hang the reader, and it still answers Esc afterwards.
+// never crash or hang the reader, and it still answers Esc afterwards; keys
+// written far faster than the reader takes them (a paste, a key held down)
+// all arrive, in order.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -70,7 +73,12 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
         usleep(4000);
         ASSERT_FALSE(terminal.WaitExit(0).finished) << "ended on burst " << burst;
     }
-    terminal.WaitQuiet(50, 3000);
+    // Every key is kept, so the reader may still be working through them, a
+    // message standing two seconds now and then: quiet for longer than that,
+    // it has taken them all in.
+    // (About half a minute here: the random keys find, print and follow
+    // links, and each "NOT FOUND" or "PRINTER NOT READY" stands 2 s.)
+    terminal.WaitQuiet(2500, 100000);
     ASSERT_FALSE(terminal.WaitExit(10).finished) << "ended by the random input";
 
     // Whatever it was left in (a question, a prompt, the help), answer and quit.
@@ -85,6 +93,60 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
     EXPECT_FALSE(status.signalled) << "signal " << status.signal;
     EXPECT_EQ(status.code, 0);
     ExpectTerminalRestored(terminal);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A paste of 10,000 characters into the find prompt: "Line 05", then pairs
+// of a letter and a Backspace, then "7". A letter lost would take the 5 with
+// its Backspace (a find for "Line 07"), a Backspace lost would leave an x.
+TEST(Input, APasteIntoTheFindPromptArrivesWhole) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    std::string paste = "Line 05";
+    while (paste.size() + 1 < 10000)
+        paste += "x\x7f";
+    paste += "7";
+    ASSERT_EQ(paste.size(), 10000u);
+    terminal.Send("f");
+    ASSERT_TRUE(terminal.WaitForText("Find:"));
+    // The match stands in the middle of the page: line 57 on row 12.
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, paste + "\r", 57 + 12)) << terminal.ScreenText();
+    EXPECT_EQ(terminal.TextAt(1, 12, 8), LineLabel(57)) << terminal.ScreenText();
+}
+
+// 2,000 Down keys in one write move the page 2,000 lines, and Esc after them
+// still quits.
+TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
+    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir = dir_template;
+    std::string source = dir + "/long.txt";
+    std::string reader = dir + "/reader";
+    FILE* file = std::fopen(source.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("f Long fixture\n", file);
+    for (int line = 1; line <= 2100; ++line)
+        std::fputs(".\n", file);
+    std::fclose(file);
+    std::string build = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
+                        "' '" + source + "' '" + reader + "' >&2";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.program = reader;
+    ASSERT_TRUE(StartReader(terminal, launch));
+    ASSERT_EQ(StatusLineNumber(terminal), 23);
+    std::string keys;
+    for (int i = 0; i < 2000; ++i)
+        keys += KeyBytes(terminal, launch.term, Key::Down);
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, 2023)) << StatusLineNumber(terminal);
+    terminal.WaitQuiet(50, 3000);
+    EXPECT_EQ(StatusLineNumber(terminal), 2023);
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(3000);
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.code, 0);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

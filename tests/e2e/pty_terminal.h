@@ -63,7 +63,8 @@ class PtyTerminal {
     bool Start(const Launch& launch);
     const std::string& Error() const { return error_; }
 
-    // Bytes as the keyboard would send them.
+    // Bytes as the keyboard would send them, however many: a write longer
+    // than the terminal's input buffer waits until the program takes it in.
     void Send(const std::string& bytes);
     // A key as the emulator itself encodes it (xterm's sequences, following
     // the cursor-key mode the program set). Modifiers: 1 shift, 2 alt, 4 ctrl.

@@ -372,7 +372,8 @@ void DrainWakePipe() {
 
 // Waits up to `timeoutMs` (negative: as long as it takes) for key bytes or a
 // signal, and decodes what came. An incomplete key shortens the wait to its
-// escape timeout.
+// escape timeout. Only as many bytes are read as the decoder has room for:
+// the rest waits in the terminal's input buffer, so no key is ever dropped.
 void WaitForInput(int timeoutMs) {
     if (KeyDecoderWaiting(Front.Keys)) {
         int left = static_cast<int>(KeyDecoderMsUntilTimeout(Front.Keys, Now()));
@@ -380,15 +381,18 @@ void WaitForInput(int timeoutMs) {
             timeoutMs = left;
         }
     }
-    struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    int ready = poll(watched, WakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+    uint8_t bytes[KeyQueueBytes];
+    size_t room = KeyDecoderRoom(Front.Keys);
+    // A full queue leaves the terminal unwatched: it would be ready at once.
+    struct pollfd watched[2] = {{room > 0 ? STDIN_FILENO : -1, POLLIN, 0},
+                                {WakePipe[0], POLLIN, 0}};
+    int ready = poll(watched, 2, timeoutMs);
     if (ready > 0) {
         if (WakePipe[0] >= 0 && watched[1].revents != 0) {
             DrainWakePipe();
         }
         if (watched[0].revents != 0) {
-            uint8_t bytes[256];
-            ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+            ssize_t got = read(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
             if (got > 0) {
                 uint32_t now = Now();
                 for (ssize_t i = 0; i < got; ++i) {
