@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -73,21 +74,20 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
         usleep(4000);
         ASSERT_FALSE(terminal.WaitExit(0).finished) << "ended on burst " << burst;
     }
-    // Every key is kept, so the reader may still be working through them, a
-    // message standing two seconds now and then: quiet for longer than that,
-    // it has taken them all in.
-    // (About half a minute here: the random keys find, print and follow
-    // links, and each "NOT FOUND" or "PRINTER NOT READY" stands 2 s.)
-    terminal.WaitQuiet(2500, 100000);
+    terminal.WaitQuiet(50, 3000);
     ASSERT_FALSE(terminal.WaitExit(10).finished) << "ended by the random input";
 
-    // Whatever it was left in (a question, a prompt, the help), answer and quit.
+    // Whatever it was left in (a question, a prompt, the help), answer and
+    // quit. Every key is kept, so the reader may still be working through
+    // the random ones (they find, print and follow links, and each "NOT
+    // FOUND" or "PRINTER NOT READY" stands 2 s): it gets the time for them.
     ExitStatus status;
-    for (int attempt = 0; attempt < 8 && !status.finished; ++attempt) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!status.finished && std::chrono::steady_clock::now() < deadline) {
         terminal.Send("n");
         terminal.WaitQuiet(50, 500);
         terminal.Send("\x1b");
-        status = terminal.WaitExit(attempt < 4 ? 400 : 2500);
+        status = terminal.WaitExit(2500);
     }
     ASSERT_TRUE(status.finished) << "no longer answers Esc:\n" << terminal.ScreenText();
     EXPECT_FALSE(status.signalled) << "signal " << status.signal;

@@ -41,9 +41,11 @@ namespace {
 constexpr int ScreenColumns = PresentColumns;
 constexpr int SmallestColumns = 80;
 constexpr int SmallestRows = 24;
-// Longest pause of a key poll that keeps answering "no key" while nothing
-// else happens.
-constexpr int LongestPollPauseMs = 32;
+// A key poll asks the terminal at most this often.
+constexpr uint32_t KeyCheckIntervalMs = 2;
+// Polls in a row that find no key, with nothing else happening, before a
+// poll waits for the key (more than any print job makes; see FrontKeyAvailable).
+constexpr uint32_t PollsBeforeWaiting = 40000;
 // The value Ctrl-Break leaves for a character read it ends; the console exits
 // before anyone sees it.
 constexpr uint8_t BreakCharacter = 3;
@@ -67,12 +69,12 @@ struct TerminalFront {
     bool ShownBlink = false;
     uint32_t ShownGeneration = 0;
     bool ShownAny = false;
-    // The growing pause of a key poll that finds nothing while the screen and
-    // the output stand still.
-    bool PollSeen = false;
+    // When the terminal was last asked for keys, and the polls in a row that
+    // found none while the screen and the output stood still.
+    uint32_t LastKeyCheckMs = 0;
     uint32_t PollGeneration = 0;
     uint32_t PollActivity = 0;
-    int PollPauseMs = 0;
+    uint32_t FruitlessPolls = 0;
 };
 
 TerminalFront Front;
@@ -477,42 +479,63 @@ void FrontStart() {
 
 bool FrontKeyAvailable() {
     StartScreen();
-    Present();
-    WaitForInput(0);
     if (KeyDecoderHasOutput(Front.Keys)) {
-        Front.PollSeen = false;
+        Front.FruitlessPolls = 0;
         return true;
     }
-    // A poll loop that finds nothing while neither the screen nor the output
-    // moves is waiting for a person: pause a little longer each time.
+    // The terminal is asked at most every few milliseconds: a print job polls
+    // once a byte, and the clock costs no system call. The screen goes out
+    // when no key waits.
+    uint32_t now = Now();
+    if (now - Front.LastKeyCheckMs >= KeyCheckIntervalMs || KeyDecoderWaiting(Front.Keys)) {
+        Front.LastKeyCheckMs = now;
+        WaitForInput(0);
+        if (KeyDecoderHasOutput(Front.Keys)) {
+            Front.FruitlessPolls = 0;
+            return true;
+        }
+        Present();
+    }
+    // A poll loop that goes on finding nothing while neither the screen nor
+    // the output moves is waiting for a person: it waits for a key, a signal
+    // or a resize without waking. A print job polls once for each byte of the
+    // document it sends or drops, and the document holds at most 10,000
+    // bytes, so a job never polls that often without sending anything.
     uint32_t generation = PcModelScreenGeneration();
     uint32_t activity = OutputActivityCount();
-    if (Front.PollSeen && generation == Front.PollGeneration && activity == Front.PollActivity) {
-        Front.PollPauseMs = Front.PollPauseMs == 0 ? 1 : Front.PollPauseMs * 2;
-        if (Front.PollPauseMs > LongestPollPauseMs) {
-            Front.PollPauseMs = LongestPollPauseMs;
-        }
-        if (!BreakRequested) {
-            WaitForInput(Front.PollPauseMs);
-        }
-    } else {
-        Front.PollPauseMs = 0;
+    if (generation != Front.PollGeneration || activity != Front.PollActivity) {
+        Front.PollGeneration = generation;
+        Front.PollActivity = activity;
+        Front.FruitlessPolls = 0;
+    } else if (Front.FruitlessPolls < PollsBeforeWaiting) {
+        ++Front.FruitlessPolls;
+    } else if (!BreakRequested) {
+        Present();
+        WaitForInput(-1);
+        Front.LastKeyCheckMs = Now();
     }
-    Front.PollSeen = true;
-    Front.PollGeneration = generation;
-    Front.PollActivity = activity;
     if (KeyDecoderHasOutput(Front.Keys)) {
-        Front.PollSeen = false;
+        Front.FruitlessPolls = 0;
         return true;
     }
     return false;
 }
 
+// Keys already in the terminal's input buffer are taken without waiting:
+// while more keys wait, no frame is built (the screen after the last of them
+// is the one that counts).
+bool TakeWaitingKeys() {
+    if (!KeyDecoderHasOutput(Front.Keys)) {
+        WaitForInput(0);
+    }
+    return KeyDecoderHasOutput(Front.Keys);
+}
+
 uint8_t FrontReadCharacter() {
     StartScreen();
     for (;;) {
-        if (KeyDecoderHasOutput(Front.Keys)) {
-            Front.PollSeen = false;
+        if (TakeWaitingKeys()) {
+            Front.FruitlessPolls = 0;
             return KeyDecoderTake(Front.Keys);
         }
         if (BreakRequested) {
@@ -525,8 +548,8 @@ uint8_t FrontReadCharacter() {
 
 void FrontIdle() {
     StartScreen();
-    Present();
-    if (!KeyDecoderHasOutput(Front.Keys) && !BreakRequested) {
+    if (!TakeWaitingKeys() && !BreakRequested) {
+        Present();
         WaitForInput(-1);
     }
 }
