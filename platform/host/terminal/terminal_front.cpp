@@ -594,8 +594,11 @@ bool FrontBreakRequested() {
 
 void FrontExit(uint8_t code) {
     // The last screen the program made is shown before the terminal is given
-    // back: where the terminal has no alternate screen, it stays in view.
-    Present();
+    // back where the terminal has no alternate screen: it stays in view.
+    // Leaving an alternate screen throws that screen away unseen.
+    if (Front.Caps.Rmcup.empty()) {
+        Present();
+    }
     RestoreTerminal();
     const std::string& text = Front.ScreenEverUp ? Front.BreakText : Front.EarlyText;
     if (!text.empty()) {
