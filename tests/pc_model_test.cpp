@@ -428,4 +428,47 @@ TEST(PcModelGeneration, MovesOnlyWhenTheScreenChanges) {
     EXPECT_FALSE(moved());
 }
 
+// The rows a front takes as changed: those whose cells a store changed, all
+// of them after a reset or a new mode, and each only once.
+TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
+    PcModelReset(AdapterKind::Cga, 25);
+    auto taken = []() {
+        bool changed[25];
+        PcModelTakeChangedRows(changed, 25);
+        std::vector<int> rows;
+        for (int r = 0; r < 25; ++r)
+            if (changed[r])
+                rows.push_back(r + 1);
+        return rows;
+    };
+    EXPECT_EQ(taken().size(), 25u) << "after a reset";
+    EXPECT_EQ(taken(), std::vector<int>{}) << "taken twice";
+    struct Step {
+        const char* what;
+        void (*store)();
+        std::vector<int> rows;
+    };
+    const Step steps[] = {
+        {"the same cell again", [] { VideoStore(ColourSegment, 160, 0x0720); }, {}},
+        {"a cell of row 2", [] { VideoStore(ColourSegment, 162, 0x0741); }, {2}},
+        {"two rows apart",
+         [] {
+             VideoStore(ColourSegment, 0, 0x0741);
+             VideoStore(ColourSegment, 3998, 0x0741);
+         },
+         {1, 25}},
+        {"over a row's end", [] { VideoStore(ColourSegment, 479, 0x4242); }, {3, 4}},
+        {"past the screen", [] { VideoStore(ColourSegment, 4000, 0x0741); }, {}},
+        {"the segment not shown", [] { VideoStore(MonochromeSegment, 0, 0x0742); }, {}},
+        {"through the console", [] { PcModelSetCell(5, 7, 0x1E41); }, {7}},
+        {"the cursor alone", [] { PcModelSetCursor0(3, 4); }, {}},
+    };
+    for (const Step& step : steps) {
+        step.store();
+        EXPECT_EQ(taken(), step.rows) << step.what;
+    }
+    PcModelSetVideoMode(3);
+    EXPECT_EQ(taken().size(), 25u) << "after a new mode";
+}
+
 }  // namespace

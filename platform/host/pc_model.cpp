@@ -30,6 +30,8 @@ struct PcState {
     bool BlinkEnabled = true;
     bool InterruptsEnabled = true;
     uint32_t Generation = 0;
+    // Rows of the displayed screen whose cells changed, for the fronts.
+    bool RowChanged[MaxScreenRows];
     uint32_t StrayStores = 0;
     uint32_t StatusReads = 0;
     bool Logging = false;
@@ -65,6 +67,22 @@ void FillRam(uint8_t* ram) {
 
 void NoteScreenChange() {
     ++pc.Generation;
+}
+
+void MarkAllRows() {
+    for (bool& changed : pc.RowChanged)
+        changed = true;
+}
+
+// A cell at `offset` of the displayed RAM changed (at an odd offset its
+// bytes stand in two rows).
+void NoteCellChange(uint16_t offset) {
+    for (uint16_t byte = 0; byte < 2; ++byte) {
+        uint16_t row = static_cast<uint16_t>(((offset + byte) & WrapMask) / BytesPerRow);
+        if (row < MaxScreenRows)
+            pc.RowChanged[row] = true;
+    }
+    NoteScreenChange();
 }
 
 void Log(const PcEvent& event) {
@@ -121,6 +139,7 @@ void SetMode(uint8_t mode, bool clear) {
     pc.Rows = 25;
     if (clear)
         FillRam(DisplayedRam());
+    MarkAllRows();
     pc.CursorColumn0 = 0;
     pc.CursorRow0 = 0;
     pc.CursorStart = NormalCursorStartOf(pc.Adapter);
@@ -234,6 +253,7 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     pc.StrayStores = 0;
     pc.StatusReads = 0;
     pc.Logging = false;
+    MarkAllRows();
     pc.Events.clear();
     pc.QueuedPortValues.clear();
     pc.LastPortOut.clear();
@@ -270,7 +290,7 @@ uint16_t PcModelCell(uint8_t column, uint8_t row) {
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
     if (StoreCell(DisplayedRam(), offset, cell))
-        NoteScreenChange();
+        NoteCellChange(offset);
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {
@@ -333,6 +353,13 @@ uint32_t PcModelScreenGeneration() {
     return pc.Generation;
 }
 
+void PcModelTakeChangedRows(bool* changed, uint8_t rows) {
+    for (uint8_t r = 0; r < rows && r < MaxScreenRows; ++r) {
+        changed[r] = pc.RowChanged[r];
+        pc.RowChanged[r] = false;
+    }
+}
+
 void PcModelSetLogging(bool on) {
     pc.Logging = on;
 }
@@ -381,7 +408,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
         return;  // no memory there: the store goes nowhere
     bool changed = StoreCell(ram, offset, cell);
     if (changed && displayed && (offset & WrapMask) < ScreenBytes())
-        NoteScreenChange();
+        NoteCellChange(offset);
 }
 
 uint8_t PortIn(uint16_t port) {

@@ -56,6 +56,11 @@ bool PcModelInterruptsEnabled();
 // a front repaints only when it moved.
 uint32_t PcModelScreenGeneration();
 
+// The rows (1-based, up to PcModelRows) whose cells changed since a front
+// last took them: `changed[row - 1]` is set for each, and the marks are
+// cleared. A new mode or a reset marks every row.
+void PcModelTakeChangedRows(bool* changed, uint8_t rows);
+
 // The event log of the hardware the reader touches directly, for tests.
 enum class PcEventKind : uint8_t { VideoStore, PortIn, PortOut, InterruptsOff, InterruptsOn, Bios };
 struct PcEvent {

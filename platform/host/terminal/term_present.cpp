@@ -232,7 +232,8 @@ Pen DominantErasePen(Writer& w, const Frame& frame) {
 }
 
 // What the writer knows of the terminal, to try two ways of sending the
-// same changes and keep the shorter.
+// same changes and keep the shorter: the shown rows not `done` (the others
+// stay as they are), the cursor, the pen and the output.
 struct WriterState {
     std::vector<Look> Shown;
     int CursorRow;
@@ -241,12 +242,26 @@ struct WriterState {
     TermOutput Out;
 };
 
-WriterState SaveWriter(const Presenter& p) {
-    return WriterState{p.Shown, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+WriterState SaveWriter(const Presenter& p, const std::vector<bool>& done) {
+    WriterState state{{}, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+    for (size_t r = 0; r < done.size(); ++r) {
+        if (!done[r]) {
+            auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
+            state.Shown.insert(state.Shown.end(), row, row + PresentColumns);
+        }
+    }
+    return state;
 }
 
-void RestoreWriter(Presenter& p, const WriterState& state) {
-    p.Shown = state.Shown;
+void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<bool>& done) {
+    auto saved = state.Shown.begin();
+    for (size_t r = 0; r < done.size(); ++r) {
+        if (!done[r]) {
+            std::copy(saved, saved + PresentColumns,
+                      p.Shown.begin() + static_cast<long>(r * PresentColumns));
+            saved += PresentColumns;
+        }
+    }
     p.CursorRow = state.CursorRow;
     p.CursorColumn = state.CursorColumn;
     p.CurrentPen = state.CurrentPen;
@@ -283,7 +298,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>
     bool onePen = pens.size() <= 1;
     WriterState before;
     if (!onePen) {
-        before = SaveWriter(w.Screen);
+        before = SaveWriter(w.Screen, done);
     }
     for (int r = 0; r < frame.Rows; ++r) {
         if (!done[r]) {
@@ -293,8 +308,8 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>
     if (onePen) {
         return;
     }
-    WriterState byRows = SaveWriter(w.Screen);
-    RestoreWriter(w.Screen, before);
+    WriterState byRows = SaveWriter(w.Screen, done);
+    RestoreWriter(w.Screen, before, done);
     for (Pen pen : pens) {
         for (int r = 0; r < frame.Rows; ++r) {
             if (!done[r]) {
@@ -303,7 +318,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>
         }
     }
     if (byRows.Out.Bytes.size() <= w.Screen.Out.Bytes.size()) {
-        RestoreWriter(w.Screen, byRows);
+        RestoreWriter(w.Screen, byRows, done);
     }
 }
 
@@ -485,7 +500,7 @@ void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
     }
     for (int r = 0; r < frame.Rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
-        if (!InScroll(plan, r) &&
+        if (!done[r] && !InScroll(plan, r) &&
             RowInPen(w, r, frame.Width, wantedRow, static_cast<Pen>(w.Screen.CurrentPen))) {
             PresentRow(w, r, frame.Width, wantedRow);
             done[r] = true;
@@ -497,7 +512,8 @@ void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
 // want; where they want none (or the pen set erases the same), the pen
 // stays, unless it has attributes: what an erase makes of those differs
 // between terminals.
-Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
+Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan,
+              const std::vector<bool>& done) {
     int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
     Look sample = WantedRow(frame, firstNew)[frame.Width - 1];
     int set = w.Screen.CurrentPen;
@@ -514,7 +530,7 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
     // that they follow without a change (the first such cell of each row
     // counts, and the plain pen only when no row offers another).
     for (int r = 0; r < frame.Rows; ++r) {
-        if (r >= plan.Top && r <= plan.Bottom) {
+        if (done[r] || (r >= plan.Top && r <= plan.Bottom)) {
             continue;
         }
         const Look* wantedRow = WantedRow(frame, r);
@@ -537,6 +553,7 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
 
 void ForgetShown(Presenter& p, int modelRows) {
     p.Shown.assign(static_cast<size_t>(modelRows) * PresentColumns, NotShown);
+    p.Unsettled.assign(static_cast<size_t>(modelRows), true);
     p.ShownCursorVisible = -1;
     p.CursorRow = -1;
     p.CursorColumn = -1;
@@ -555,14 +572,37 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (clear) {
         ClearScreen(w, frame);
     }
+    // Rows that neither changed nor were left unsettled show what they
+    // should: they count as done from the start.
+    bool known = frame.RowsChanged != nullptr && !clear &&
+                 p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
+    std::vector<bool> done(static_cast<size_t>(frame.Rows), false);
+    int comparedRows = frame.Rows;
+    if (known) {
+        comparedRows = 0;
+        for (int r = 0; r < frame.Rows; ++r) {
+            done[r] = !frame.RowsChanged[r] && !p.Unsettled[r];
+            comparedRows += done[r] ? 0 : 1;
+        }
+    }
+    std::vector<bool> touched(done.size());
+    for (size_t r = 0; r < done.size(); ++r) {
+        touched[r] = !done[r];
+    }
     ScrollPlan plan;
-    if (!clear && frame.Rows >= 2) {
+    // A scroll pays only where two rows or more changed.
+    if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
         plan = PlanScroll(w, frame);
     }
-    std::vector<bool> done(static_cast<size_t>(frame.Rows), false);
+    if (plan.Shift != 0) {
+        for (int r = plan.Top; r <= plan.Bottom; ++r) {
+            done[r] = false;
+            touched[r] = true;
+        }
+    }
     PresentRowsInPenSet(w, frame, plan, done);
     if (plan.Shift != 0) {
-        ScrollTerminal(w, plan, ScrollPen(w, frame, plan));
+        ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
     }
     PresentRemainingRows(w, frame, done);
     if (frame.CursorVisible) {
@@ -570,6 +610,15 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
         if (p.ShownCursorVisible != 1) {
             Emit(w, caps.Cnorm);
             p.ShownCursorVisible = 1;
+        }
+    }
+    if (p.Unsettled.size() < static_cast<size_t>(frame.Rows)) {
+        p.Unsettled.resize(static_cast<size_t>(frame.Rows), true);
+    }
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (touched[r]) {
+            const Look* shown = ShownRow(w, r);
+            p.Unsettled[r] = !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
         }
     }
 }

@@ -19,6 +19,9 @@ struct Presenter {
     // What the terminal shows, PresentColumns looks a row for the rows the
     // model has; NotShown where the content is unknown.
     std::vector<Look> Shown;
+    // Per row: the terminal may show something else than the last frame
+    // wanted there (a cell it cannot write, a row never drawn).
+    std::vector<bool> Unsettled;
     // The next frame starts with a clear (when the terminal has one).
     bool ClearPending = true;
     int ShownCursorVisible = -1;  // -1: unknown
@@ -40,6 +43,10 @@ struct Frame {
     bool CursorVisible;
     int CursorRow;
     int CursorColumn;
+    // Per row, whether it may differ from the frame before; nullptr: any row
+    // may. Only those rows, and the rows the terminal has not settled, are
+    // compared.
+    const bool* RowsChanged = nullptr;
 };
 
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.

@@ -69,6 +69,13 @@ struct TerminalFront {
     bool ShownBlink = false;
     uint32_t ShownGeneration = 0;
     bool ShownAny = false;
+    // The frame wanted, PresentColumns looks a model row, kept from frame to
+    // frame: only the rows the model marks as changed are looked at again.
+    std::vector<Look> Wanted;
+    // The look of each cell value (attribute above character), 0 until
+    // first needed; calloc'd, so the pages of attributes never used are
+    // never touched.
+    Look* LookOfCell = nullptr;
     // When the terminal was last asked for keys, and the polls in a row that
     // found none while the screen and the output stood still.
     uint32_t LastKeyCheckMs = 0;
@@ -330,6 +337,26 @@ void TakeResize() {
     KeepRestoreBytes();
 }
 
+// The looks of a new blink setting (or of the first frame): every cell
+// value is looked up afresh.
+void ForgetLooks() {
+    std::free(Front.LookOfCell);
+    Front.LookOfCell = static_cast<Look*>(std::calloc(0x10000, sizeof(Look)));
+}
+
+// How a model cell looks; a glyph is never 0, so 0 marks a value not seen yet.
+Look CellLook(uint16_t cell, bool blink) {
+    if (Front.LookOfCell == nullptr) {
+        ForgetLooks();
+    }
+    Look& look = Front.LookOfCell[cell];
+    if (look == 0) {
+        LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
+        look = LookOf(settings, cell, blink);
+    }
+    return look;
+}
+
 // Brings the terminal up to date with the model: only what changed.
 void Present() {
     if (!Front.ScreenUp) {
@@ -345,19 +372,33 @@ void Present() {
     bool blink = PcModelBlinkEnabled();
     if (blink != Front.ShownBlink) {
         ForgetShownScreen();
+        ForgetLooks();
         Front.ShownBlink = blink;
     }
-    int rows = PcModelRows() < Front.Screen.TermRows ? PcModelRows() : Front.Screen.TermRows;
+    int modelRows = PcModelRows();
+    int rows = modelRows < Front.Screen.TermRows ? modelRows : Front.Screen.TermRows;
     int width = ScreenColumns < Front.Screen.TermColumns ? ScreenColumns : Front.Screen.TermColumns;
-    std::vector<Look> wanted(static_cast<size_t>(PcModelRows()) * ScreenColumns, NotShown);
-    LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
+    bool changed[MaxScreenRows];
+    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows));
+    size_t cells = static_cast<size_t>(modelRows) * ScreenColumns;
+    if (!Front.ShownAny || Front.Wanted.size() != cells) {
+        // Nothing wanted is known (a first frame, a resize): every row again.
+        Front.Wanted.assign(cells, NotShown);
+        std::fill(changed, changed + modelRows, true);
+    }
+    const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     for (int r = 0; r < rows; ++r) {
+        if (!changed[r]) {
+            continue;
+        }
+        Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
+        const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
-            uint16_t cell = PcModelCell(static_cast<uint8_t>(c + 1), static_cast<uint8_t>(r + 1));
-            wanted[static_cast<size_t>(r) * ScreenColumns + c] = LookOf(settings, cell, blink);
+            wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
         }
     }
-    Frame frame{wanted.data(), rows, width, false, PcModelCursorRow0(), PcModelCursorColumn0()};
+    Frame frame{Front.Wanted.data(),    rows,   width, false, PcModelCursorRow0(),
+                PcModelCursorColumn0(), changed};
     frame.CursorVisible =
         PcModelCursorVisible() && frame.CursorRow < rows && frame.CursorColumn < width;
     PresentFrame(Front.Screen, Front.Caps, frame);
