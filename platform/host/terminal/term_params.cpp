@@ -258,10 +258,41 @@ std::string WithoutPadding(const std::string& s) {
     return result;
 }
 
+namespace {
+
+// Filled strings kept by capability and parameters: a frame prices the same
+// cursor moves and colours again and again, and an evaluation is a pure
+// function of them. Direct-mapped: a slot holds the last string that fell
+// into it.
+struct FilledEntry {
+    std::string Capability;
+    long A = 0;
+    long B = 0;
+    std::string Result;
+};
+constexpr size_t FilledSlots = 256;
+FilledEntry FilledMemo[FilledSlots];
+
+size_t FilledSlot(const std::string& capability, long a, long b) {
+    size_t h = capability.size() * 131u + static_cast<unsigned char>(capability.back());
+    h = h * 31u + static_cast<size_t>(a);
+    h = h * 31u + static_cast<size_t>(b);
+    return h % FilledSlots;
+}
+
+}  // namespace
+
 std::string Filled(const std::string& capability, long a, long b) {
     if (capability.empty()) {
         return std::string();
     }
-    long params[2] = {a, b};
-    return WithoutPadding(FillParams(capability, params, 2));
+    FilledEntry& entry = FilledMemo[FilledSlot(capability, a, b)];
+    if (entry.A != a || entry.B != b || entry.Capability != capability) {
+        long params[2] = {a, b};
+        entry.Result = WithoutPadding(FillParams(capability, params, 2));
+        entry.Capability = capability;
+        entry.A = a;
+        entry.B = b;
+    }
+    return entry.Result;
 }
