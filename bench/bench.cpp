@@ -1,12 +1,16 @@
-// The reader's benchmark: bytes written to the terminal and time per command,
-// against less on the same document at the same size in the same run, and
-// CPU use while the reader waits for a key and while it shows the help.
+// The reader's benchmark against less, in one run for each terminal type:
+// bytes written per command against the cells that changed on screen,
+// start-up time, peak memory, instructions per command (under callgrind,
+// when valgrind is installed), a flood of 2,000 Down keys in one write,
+// wake-ups while each waits for a key (the reader in its help box), and the
+// reader's print job of a document full of style codes it drops.
 //
-//   docreader_bench [--idle-seconds N] [--repeat N] [--term TYPE]
+//   docreader_bench [--repeat N] [--term TYPE]... [--idle-seconds N] [--no-callgrind]
 //
 // Everything runs through the end-to-end harness: a pseudo-terminal with
 // libvterm behind it, so "bytes" are exactly what a terminal would receive
 // and "changed cells" are the cells whose glyph or colours differ on screen.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 namespace {
 
 using e2e::Cell;
+using e2e::Key;
 using e2e::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 
@@ -61,11 +66,25 @@ std::vector<std::string> DocumentLines() {
     return lines;
 }
 
+// The flood's document: its lines are their own numbers, 1 to 2050.
+constexpr int kFloodLines = 2050;
+constexpr int kFloodKeys = 2000;
+
 struct Documents {
     std::string dir;
-    std::string reader;  // the reader with the document inside
+    std::string reader;  // the reader with the prose inside
     std::string plain;   // the same lines for less
+    std::string flood_reader, flood_plain;
+    std::string print_reader;  // 200 style codes that a job without Epson codes drops
+    std::string printer;       // the file that stands for LPT1
 };
+
+bool Build(const std::string& source, const std::string& reader, bool markup) {
+    std::string command = std::string("'") + DOCREADER_BUILDER + "' " +
+                          (markup ? "--markup " : "") + "--reader '" + DOCREADER_BARE + "' '" +
+                          source + "' '" + reader + "' >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
 
 bool MakeDocuments(Documents& docs) {
     char dir_template[] = "/tmp/docreader-bench-XXXXXX";
@@ -74,39 +93,53 @@ bool MakeDocuments(Documents& docs) {
     docs.dir = dir_template;
     docs.plain = docs.dir + "/document.txt";
     docs.reader = docs.dir + "/reader";
-    std::vector<std::string> lines = DocumentLines();
-    std::ofstream plain(docs.plain);
-    std::ofstream source(docs.dir + "/source.txt");
-    source << "f Benchmark document\n";
-    for (const std::string& line : lines) {
-        plain << line << '\n';
-        source << line << '\n';
+    {
+        std::ofstream plain(docs.plain);
+        std::ofstream source(docs.dir + "/source.txt");
+        source << "f Benchmark document\n";
+        for (const std::string& line : DocumentLines()) {
+            plain << line << '\n';
+            source << line << '\n';
+        }
     }
-    plain.close();
-    source.close();
-    std::string command = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
-                          "' '" + docs.dir + "/source.txt' '" + docs.reader + "' >/dev/null";
-    return std::system(command.c_str()) == 0;
+    docs.flood_plain = docs.dir + "/flood.txt";
+    docs.flood_reader = docs.dir + "/flood-reader";
+    {
+        std::ofstream plain(docs.flood_plain);
+        std::ofstream source(docs.dir + "/flood-source.txt");
+        source << "f Flood\n";
+        for (int line = 1; line <= kFloodLines; ++line) {
+            plain << line << '\n';
+            source << line << '\n';
+        }
+    }
+    docs.print_reader = docs.dir + "/print-reader";
+    {
+        std::ofstream source(docs.dir + "/print-source.txt");
+        source << "f Print job of dropped codes\n";
+        for (int line = 1; line <= 100; ++line)
+            source << "{b}" << line << "{/b}\n";
+    }
+    docs.printer = docs.dir + "/printer";
+    std::ofstream(docs.printer).close();
+    return Build(docs.dir + "/source.txt", docs.reader, false) &&
+           Build(docs.dir + "/flood-source.txt", docs.flood_reader, false) &&
+           Build(docs.dir + "/print-source.txt", docs.print_reader, true);
 }
 
-// Cells whose glyph, colours or attributes differ between two screens.
-struct Snapshot {
+std::vector<Cell> Take(const PtyTerminal& terminal) {
     std::vector<Cell> cells;
-};
-
-Snapshot Take(const PtyTerminal& terminal) {
-    Snapshot shot;
     for (int row = 1; row <= terminal.Rows(); ++row)
         for (int column = 1; column <= terminal.Cols(); ++column)
-            shot.cells.push_back(terminal.At(column, row));
-    return shot;
+            cells.push_back(terminal.At(column, row));
+    return cells;
 }
 
-int ChangedCells(const Snapshot& before, const Snapshot& after) {
+int ChangedCells(const std::vector<Cell>& before, const std::vector<Cell>& after) {
     int changed = 0;
-    for (size_t i = 0; i < before.cells.size() && i < after.cells.size(); ++i) {
-        const Cell& a = before.cells[i];
-        const Cell& b = after.cells[i];
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        const Cell& a = before[i];
+        const Cell& b = after[i];
         if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold ||
             a.underline != b.underline || a.reverse != b.reverse)
             ++changed;
@@ -123,23 +156,16 @@ struct Measure {
 // Sends the keys (with a short pause between the parts, as typed) and waits
 // for the output to settle.
 Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
-    Snapshot before = Take(terminal);
+    std::vector<Cell> before = Take(terminal);
     terminal.ResetReceived();
-    Clock::time_point start = Clock::now();
     double last = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         // The time counts from the last part (for a find, its Enter).
-        start = Clock::now();
+        Clock::time_point start = Clock::now();
         last = 0;
         terminal.Send(parts[i]);
-        // Let each part be taken in before the next one (a key, then the next).
-        for (;;) {
-            if (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60)) {
-                last = MsSince(start);
-            } else {
-                break;
-            }
-        }
+        while (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60))
+            last = MsSince(start);
     }
     Measure measure;
     measure.bytes = terminal.BytesReceived();
@@ -148,38 +174,34 @@ Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
     return measure;
 }
 
+// One of the two programs: how it starts, how it shows that its first screen
+// is complete, and its keys.
 struct Program {
     const char* name;
     std::vector<std::string> argv;
     std::vector<std::string> env;
     std::function<bool(const PtyTerminal&)> full_screen;
+    std::string quit;
 };
 
-struct StartUp {
-    double ms = 0;
-    size_t bytes = 0;
-    bool ok = false;
-};
-
-StartUp Start(PtyTerminal& terminal, const Program& program, const std::string& term) {
+bool Start(PtyTerminal& terminal, const Program& program, const std::string& term,
+           double* ms = nullptr, int wait_ms = 5000) {
     e2e::Launch launch;
     launch.argv = program.argv;
     launch.env = program.env;
     launch.term = term;
-    StartUp result;
     Clock::time_point start = Clock::now();
     if (!terminal.Start(launch))
-        return result;
+        return false;
     while (!program.full_screen(terminal)) {
-        if (MsSince(start) > 5000)
-            return result;
+        if (MsSince(start) > wait_ms)
+            return false;
         terminal.PumpOnce(1);
     }
-    result.ms = MsSince(start);
+    if (ms != nullptr)
+        *ms = MsSince(start);
     terminal.WaitQuiet(50, 2000);
-    result.bytes = terminal.BytesReceived();
-    result.ok = true;
-    return result;
+    return true;
 }
 
 double Median(std::vector<double> values) {
@@ -187,42 +209,304 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// CPU seconds the process has used so far (user + system).
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long utime = 0;
-    unsigned long stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoul(field);
-        if (i == 15)
-            stime = std::stoul(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+// A field of /proc/PID/status ("VmHWM", "voluntary_ctxt_switches"), as a number.
+long StatusField(pid_t pid, const char* name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    size_t length = std::strlen(name);
+    while (std::getline(status, line))
+        if (line.compare(0, length, name) == 0 && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    return -1;
 }
 
-double IdlePercent(PtyTerminal& terminal, int seconds) {
-    double before = CpuSeconds(terminal.Pid());
+// Times the process was woken (it gave up the processor, or had it taken)
+// per second over `seconds`, while the harness reads what it writes.
+double WakeUpsPerSecond(PtyTerminal& terminal, int seconds) {
+    long before = StatusField(terminal.Pid(), "voluntary_ctxt_switches") +
+                  StatusField(terminal.Pid(), "nonvoluntary_ctxt_switches");
     Clock::time_point start = Clock::now();
-    // Keep reading the terminal (an idle program should write nothing).
     while (MsSince(start) < seconds * 1000.0)
         terminal.PumpOnce(200);
-    double spent = CpuSeconds(terminal.Pid()) - before;
-    return 100.0 * spent / (MsSince(start) / 1000.0);
+    long after = StatusField(terminal.Pid(), "voluntary_ctxt_switches") +
+                 StatusField(terminal.Pid(), "nonvoluntary_ctxt_switches");
+    return static_cast<double>(after - before) / (MsSince(start) / 1000.0);
+}
+
+bool HaveValgrind() {
+    return std::system("valgrind --version >/dev/null 2>&1") == 0;
+}
+
+// Instructions the program executes (callgrind's total) from its start to
+// its end, with the keys sent one after the other in between.
+long Instructions(const Program& program, const std::string& term,
+                  const std::vector<std::string>& keys, const std::string& dir) {
+    std::string out = dir + "/callgrind.out";
+    std::remove(out.c_str());
+    Program traced = program;
+    traced.argv = {"/usr/bin/env", "valgrind", "--tool=callgrind", "-q",
+                   "--callgrind-out-file=" + out};
+    // valgrind finds the program in PATH only by a path.
+    traced.argv.insert(traced.argv.end(), program.argv.begin(), program.argv.end());
+    PtyTerminal terminal;
+    if (!Start(terminal, traced, term, nullptr, 60000))
+        return -1;
+    for (const std::string& key : keys) {
+        terminal.Send(key);
+        terminal.WaitQuiet(150, 10000);
+    }
+    terminal.Send(program.quit);
+    if (!terminal.WaitExit(30000).finished)
+        return -1;
+    std::ifstream file(out);
+    std::string line;
+    long total = -1;
+    while (std::getline(file, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+            total = std::atol(line.c_str() + line.find(':') + 1);
+    return total;
+}
+
+// The figures of one program on one terminal type.
+struct Row {
+    std::vector<double> bytes, changed, ms;
+};
+
+struct Figures {
+    Row start;
+    std::vector<Row> commands;
+    Row exit;
+    std::vector<double> rss_kb;
+    long start_instructions = -1, down_instructions = -1, page_instructions = -1;
+    int flood_acted = -1;
+    double flood_ms = 0;
+    size_t flood_bytes = 0;
+    double idle_wakeups = -1, help_wakeups = -1;
+    double print_job_ms = -1;
+};
+
+struct Cmd {
+    const char* name;
+    std::vector<std::vector<Key>> reader_keys;  // the parts, as keys ...
+    std::vector<std::string> reader_text;       // ... or as text
+    std::vector<std::string> less_keys;         // empty: less has no such command
+};
+
+// The bytes of one part of a command as the reader's terminal sends it.
+std::vector<std::string> ReaderParts(const PtyTerminal& terminal, const std::string& term,
+                                     const Cmd& cmd) {
+    std::vector<std::string> parts;
+    for (const std::vector<Key>& keys : cmd.reader_keys) {
+        std::string bytes;
+        for (Key key : keys)
+            bytes += e2e::KeyBytes(terminal, term, key);
+        parts.push_back(bytes);
+    }
+    for (const std::string& text : cmd.reader_text)
+        parts.push_back(text);
+    return parts;
+}
+
+// less's own keys (the same on every terminal): the ones people use.
+const Cmd kCommands[] = {
+    {"PgDn", {{Key::PgDn}}, {}, {" "}},
+    {"PgDn", {{Key::PgDn}}, {}, {" "}},
+    {"PgUp", {{Key::PgUp}}, {}, {"b"}},
+    {"Down", {{Key::Down}}, {}, {"j"}},
+    {"Up", {{Key::Up}}, {}, {"k"}},
+    {"End", {{Key::End}}, {}, {"G"}},
+    {"Home", {{Key::Home}}, {}, {"g"}},
+    {"find (\"print file\", Enter)", {}, {"f", "print file", "\r"}, {"/", "print file", "\r"}},
+    {"F1 (help)", {{Key::F1}}, {}, {}},
+    {"help closed (a key)", {{Key::Space}}, {}, {}},
+};
+constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
+
+void RunCommands(const Program& program, bool is_reader, const std::string& term,
+                 const Documents& docs, Figures& f) {
+    PtyTerminal terminal;
+    double ms = 0;
+    if (!Start(terminal, program, term, &ms)) {
+        std::fprintf(stderr, "bench: %s did not show its first screen on %s\n", program.name,
+                     term.c_str());
+        std::exit(1);
+    }
+    (void)docs;
+    f.start.ms.push_back(ms);
+    f.start.bytes.push_back(static_cast<double>(terminal.BytesReceived()));
+    f.commands.resize(kCommandCount);
+    for (size_t c = 0; c < kCommandCount; ++c) {
+        std::vector<std::string> parts =
+            is_reader ? ReaderParts(terminal, term, kCommands[c]) : kCommands[c].less_keys;
+        if (parts.empty())
+            continue;
+        Measure m = Command(terminal, parts);
+        f.commands[c].bytes.push_back(static_cast<double>(m.bytes));
+        f.commands[c].changed.push_back(m.changed);
+        f.commands[c].ms.push_back(m.ms);
+    }
+    f.rss_kb.push_back(static_cast<double>(StatusField(terminal.Pid(), "VmHWM")));
+    terminal.ResetReceived();
+    Clock::time_point quit = Clock::now();
+    terminal.Send(program.quit);
+    terminal.WaitExit(3000);
+    f.exit.bytes.push_back(static_cast<double>(terminal.BytesReceived()));
+    f.exit.ms.push_back(MsSince(quit));
+}
+
+// 2,000 Down keys in one write: how many were acted on (the line the
+// reader's status row or less's first row shows), how long until the
+// output settled (less the 300 ms of quiet that tell it), and the bytes.
+void RunFlood(const Program& program, bool is_reader, const std::string& term, Figures& f) {
+    PtyTerminal terminal;
+    if (!Start(terminal, program, term))
+        return;
+    std::string keys;
+    std::string down = is_reader ? e2e::KeyBytes(terminal, term, Key::Down) : "j";
+    for (int i = 0; i < kFloodKeys; ++i)
+        keys += down;
+    terminal.ResetReceived();
+    Clock::time_point start = Clock::now();
+    terminal.Send(keys);
+    terminal.WaitQuiet(300, 60000);
+    f.flood_ms = MsSince(start) - 300;
+    f.flood_bytes = terminal.BytesReceived();
+    if (is_reader) {
+        f.flood_acted = e2e::StatusLineNumber(terminal) - (terminal.Rows() - 2);
+    } else {
+        f.flood_acted = std::atoi(terminal.RowText(1).c_str()) - 1;
+    }
+    terminal.Send(program.quit);
+    terminal.WaitExit(3000);
+}
+
+// Wake-ups per second while waiting for a key; the reader also in its help box.
+void RunIdle(const Program& program, bool is_reader, const std::string& term, int seconds,
+             Figures& f) {
+    PtyTerminal terminal;
+    if (!Start(terminal, program, term))
+        return;
+    f.idle_wakeups = WakeUpsPerSecond(terminal, seconds);
+    if (is_reader) {
+        terminal.Send(e2e::KeyBytes(terminal, term, Key::F1));
+        terminal.WaitForText("- Press any key to exit help -");
+        terminal.WaitQuiet(100, 2000);
+        f.help_wakeups = WakeUpsPerSecond(terminal, seconds);
+        terminal.Send(" ");
+        terminal.WaitQuiet(100, 2000);
+    }
+    terminal.Send(program.quit);
+    terminal.WaitExit(3000);
+}
+
+// The reader prints the document of 200 style codes to LPT1 without Epson
+// codes, so that the job drops them all: the time from the last answer to
+// the status row back.
+void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
+    Program printer{"docreader",
+                    {docs.print_reader},
+                    {"DOCREADER_LPT1=" + docs.printer},
+                    [](const PtyTerminal& t) {
+                        return t.RowText(t.Rows()).find("Esc: quit") != std::string::npos;
+                    },
+                    "\x1b"};
+    PtyTerminal terminal;
+    if (!Start(terminal, printer, term))
+        return;
+    const char* const answers[] = {"p", "p", "w", "\r", "n"};
+    for (const char* answer : answers) {
+        terminal.Send(answer);
+        terminal.WaitQuiet(60, 2000);
+    }
+    Clock::time_point start = Clock::now();
+    terminal.Send("n");
+    while (MsSince(start) < 60000) {
+        terminal.PumpOnce(1);
+        if (terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos)
+            break;
+    }
+    f.print_job_ms = MsSince(start);
+    terminal.Send("\x1b");
+    terminal.WaitExit(3000);
+}
+
+std::string Number(double value, int decimals = 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Ratio(double ours, double theirs) {
+    if (theirs <= 0)
+        return "-";
+    return Number(ours / theirs, 2);
+}
+
+std::string Count(long value) {
+    return value < 0 ? "-" : Number(static_cast<double>(value));
+}
+
+void PrintTerminal(const std::string& term, const Figures& r, const Figures& l, int repeat) {
+    std::printf("\n### TERM=%s (median of %d runs)\n\n", term.c_str(), repeat);
+    std::printf(
+        "| what | docreader bytes | less bytes | ratio | changed cells (docreader / less) | "
+        "docreader ms | less ms |\n|---|---|---|---|---|---|---|\n");
+    auto row = [](const std::string& name, const Row& a, const Row& b) {
+        std::string cells = a.changed.empty()
+                                ? "-"
+                                : Number(Median(a.changed)) + " / " +
+                                      (b.changed.empty() ? "-" : Number(Median(b.changed)));
+        std::printf(
+            "| %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), Number(Median(a.bytes)).c_str(),
+            b.bytes.empty() ? "-" : Number(Median(b.bytes)).c_str(),
+            b.bytes.empty() ? "-" : Ratio(Median(a.bytes), Median(b.bytes)).c_str(), cells.c_str(),
+            Number(Median(a.ms), 1).c_str(), b.ms.empty() ? "-" : Number(Median(b.ms), 1).c_str());
+    };
+    row("start-up (to first full screen)", r.start, l.start);
+    for (size_t c = 0; c < kCommandCount; ++c)
+        row(kCommands[c].name + std::string(c == 1 ? " again" : ""), r.commands[c], l.commands[c]);
+    row("exit (Esc / q)", r.exit, l.exit);
+
+    std::printf("\n| figure | docreader | less | ratio |\n|---|---|---|---|\n");
+    std::printf("| start-up ms | %s | %s | %s |\n", Number(Median(r.start.ms), 2).c_str(),
+                Number(Median(l.start.ms), 2).c_str(),
+                Ratio(Median(r.start.ms), Median(l.start.ms)).c_str());
+    std::printf("| peak RSS kB | %s | %s | %s |\n", Number(Median(r.rss_kb)).c_str(),
+                Number(Median(l.rss_kb)).c_str(),
+                Ratio(Median(r.rss_kb), Median(l.rss_kb)).c_str());
+    auto instructions = [](const char* name, long a, long b) {
+        std::printf(
+            "| instructions, %s | %s | %s | %s |\n", name, Count(a).c_str(), Count(b).c_str(),
+            a < 0 || b < 0 ? "-" : Ratio(static_cast<double>(a), static_cast<double>(b)).c_str());
+    };
+    instructions("start and exit", r.start_instructions, l.start_instructions);
+    instructions("per Down", r.down_instructions, l.down_instructions);
+    instructions("per PgDn", r.page_instructions, l.page_instructions);
+    std::printf("| flood: keys acted on of %d | %d | %d | - |\n", kFloodKeys, r.flood_acted,
+                l.flood_acted);
+    std::printf("| flood: ms to settle | %s | %s | %s |\n", Number(r.flood_ms).c_str(),
+                Number(l.flood_ms).c_str(), Ratio(r.flood_ms, l.flood_ms).c_str());
+    std::printf(
+        "| flood: bytes | %zu | %zu | %s |\n", r.flood_bytes, l.flood_bytes,
+        Ratio(static_cast<double>(r.flood_bytes), static_cast<double>(l.flood_bytes)).c_str());
+    if (r.idle_wakeups >= 0) {
+        std::printf("| wake-ups per second, waiting for a key | %s | %s | - |\n",
+                    Number(r.idle_wakeups, 2).c_str(), Number(l.idle_wakeups, 2).c_str());
+        std::printf("| wake-ups per second, in the help box | %s | - | - |\n",
+                    Number(r.help_wakeups, 2).c_str());
+    }
+    std::printf("| print job of 200 dropped codes, ms | %s | - | - |\n",
+                Number(r.print_job_ms, 1).c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int idle_seconds = 60;
+    int idle_seconds = 5;
     int repeat = 5;
-    std::string term = "xterm-256color";
+    bool callgrind = true;
+    std::vector<std::string> terms;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--idle-seconds" && i + 1 < argc) {
@@ -230,16 +514,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--term" && i + 1 < argc) {
-            term = argv[++i];
+            terms.push_back(argv[++i]);
+        } else if (arg == "--no-callgrind") {
+            callgrind = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--idle-seconds N] [--repeat N] [--term TYPE]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--repeat N] [--term TYPE]... [--idle-seconds N] "
+                         "[--no-callgrind]\n",
                          argv[0]);
             return 2;
         }
     }
+    if (terms.empty())
+        terms = {"xterm-256color", "tmux-256color", "screen", "linux", "xterm"};
+    callgrind = callgrind && HaveValgrind();
     Documents docs;
     if (!MakeDocuments(docs)) {
-        std::fprintf(stderr, "bench: cannot build the benchmark document\n");
+        std::fprintf(stderr, "bench: cannot build the benchmark documents\n");
         return 1;
     }
     std::vector<std::string> lines = DocumentLines();
@@ -247,114 +538,76 @@ int main(int argc, char** argv) {
     for (const std::string& line : lines)
         document_bytes += line.size() + 1;
 
-    Program reader{"docreader", {docs.reader}, {}, [](const PtyTerminal& t) {
-                       return t.RowText(25).find("Esc: quit") != std::string::npos &&
-                              e2e::StatusLineNumber(t) == 23 && t.RowText(24)[0] != ' ';
-                   }};
-    std::string line24 = lines[23];
-    Program less{"less",
-                 {"/usr/bin/less", docs.plain},
-                 {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
-                 [line24](const PtyTerminal& t) {
-                     return t.RowText(24).rfind(line24, 0) == 0 && t.RowText(25)[0] != ' ';
-                 }};
-
-    std::printf("Document: %zu bytes, %zu lines; terminal %s, 80 x 25; median of %d runs\n\n",
-                document_bytes, lines.size(), term.c_str(), repeat);
-
-    // Key bytes as xterm sends them in keypad-transmit mode (both programs set it).
-    struct Cmd {
-        const char* name;
-        std::vector<std::string> reader_keys;
-        std::vector<std::string> less_keys;  // empty: less has no such command
+    auto reader_of = [](const std::string& path) {
+        return Program{"docreader",
+                       {path},
+                       {},
+                       [](const PtyTerminal& t) {
+                           return t.RowText(t.Rows()).find("Esc: quit") != std::string::npos &&
+                                  e2e::StatusLineNumber(t) == t.Rows() - 2 &&
+                                  t.RowText(t.Rows() - 1)[0] != ' ';
+                       },
+                       "\x1b"};
     };
-    const Cmd commands[] = {
-        {"PgDn", {"\x1b[6~"}, {"\x1b[6~"}},
-        {"Down", {"\x1bOB"}, {"\x1bOB"}},
-        {"Up", {"\x1bOA"}, {"\x1bOA"}},
-        {"F1 (help)", {"\x1bOP"}, {}},
-        {"F1 return (a key)", {" "}, {}},
-        {"find (type \"print file\", Enter)", {"f", "print file", "\r"}, {"/", "print file", "\r"}},
+    auto less_of = [](const std::string& path, const std::string& last_line) {
+        return Program{"less",
+                       {"/usr/bin/less", path},
+                       {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
+                       [last_line](const PtyTerminal& t) {
+                           return t.RowText(t.Rows() - 1).rfind(last_line, 0) == 0 &&
+                                  t.RowText(t.Rows())[0] != ' ';
+                       },
+                       "q"};
     };
-    constexpr size_t kCommands = sizeof commands / sizeof commands[0];
-
-    struct Row {
-        std::vector<double> ms, bytes, changed;
-    };
-    Row reader_start, less_start;
-    Row reader_rows[kCommands], less_rows[kCommands];
-    for (int run = 0; run < repeat; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            const Program& program = which == 0 ? reader : less;
-            PtyTerminal terminal;
-            StartUp start = Start(terminal, program, term);
-            if (!start.ok) {
-                std::fprintf(stderr, "bench: %s did not show its first screen\n", program.name);
-                return 1;
-            }
-            Row& start_row = which == 0 ? reader_start : less_start;
-            start_row.ms.push_back(start.ms);
-            start_row.bytes.push_back(static_cast<double>(start.bytes));
-            // PgDn comes first, so that Up has somewhere to go.
-            for (size_t c = 0; c < kCommands; ++c) {
-                const std::vector<std::string>& keys =
-                    which == 0 ? commands[c].reader_keys : commands[c].less_keys;
-                if (keys.empty())
-                    continue;
-                Measure m = Command(terminal, keys);
-                Row& row = which == 0 ? reader_rows[c] : less_rows[c];
-                row.ms.push_back(m.ms);
-                row.bytes.push_back(static_cast<double>(m.bytes));
-                row.changed.push_back(m.changed);
-            }
-            terminal.Send(which == 0 ? "\x1b" : "q");
-            terminal.WaitExit(2000);
-        }
-    }
+    Program reader = reader_of(docs.reader);
+    Program less = less_of(docs.plain, lines[23]);
+    Program flood_reader = reader_of(docs.flood_reader);
+    Program flood_less = less_of(docs.flood_plain, "24");
 
     std::printf(
-        "| what | docreader bytes | changed cells | bytes/cell | ms | less bytes | less "
-        "changed cells | less ms |\n|---|---|---|---|---|---|---|---|\n");
-    auto print_row = [](const char* name, const Row& r, const Row& l) {
-        double bytes = Median(r.bytes);
-        double cells = Median(r.changed);
-        std::printf("| %s | %.0f | %s | %s | %.1f | ", name, bytes,
-                    r.changed.empty() ? "-" : std::to_string(static_cast<int>(cells)).c_str(),
-                    r.changed.empty() || cells == 0
-                        ? "-"
-                        : (std::to_string(bytes / cells).substr(0, 4)).c_str(),
-                    Median(r.ms));
-        if (l.bytes.empty()) {
-            std::printf("- | - | - |\n");
-        } else {
-            std::printf("%.0f | %s | %.1f |\n", Median(l.bytes),
-                        l.changed.empty()
-                            ? "-"
-                            : std::to_string(static_cast<int>(Median(l.changed))).c_str(),
-                        Median(l.ms));
+        "Document: %zu bytes, %zu lines; 80 x 25; %d runs a terminal; callgrind %s; idle %d s\n",
+        document_bytes, lines.size(), repeat, callgrind ? "on" : "off", idle_seconds);
+    for (const std::string& term : terms) {
+        Figures r, l;
+        for (int run = 0; run < repeat; ++run) {
+            RunCommands(reader, true, term, docs, r);
+            RunCommands(less, false, term, docs, l);
         }
-    };
-    print_row("start-up (to first full screen)", reader_start, less_start);
-    for (size_t c = 0; c < kCommands; ++c)
-        print_row(commands[c].name, reader_rows[c], less_rows[c]);
-
-    if (idle_seconds > 0) {
-        PtyTerminal terminal;
-        if (!Start(terminal, reader, term).ok)
-            return 1;
-        double waiting = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1bOP");
-        terminal.WaitForText("- Help -");
-        terminal.WaitQuiet();
-        double help = IdlePercent(terminal, idle_seconds);
-        terminal.Send("\x1b");
-        terminal.WaitQuiet();
-        terminal.Send("\x1b");
-        terminal.WaitExit(2000);
-        std::printf(
-            "\nCPU while idle, %d s each: waiting for a key %.3f%% of a core; in the help "
-            "screen %.3f%%\n",
-            idle_seconds, waiting, help);
+        RunFlood(flood_reader, true, term, r);
+        RunFlood(flood_less, false, term, l);
+        if (idle_seconds > 0) {
+            RunIdle(reader, true, term, idle_seconds, r);
+            RunIdle(less, false, term, idle_seconds, l);
+        }
+        RunPrintJob(docs, term, r);
+        if (callgrind) {
+            const int downs = 10;
+            const int pages = 4;
+            for (int which = 0; which < 2; ++which) {
+                const Program& p = which == 0 ? reader : less;
+                Figures& f = which == 0 ? r : l;
+                PtyTerminal probe;  // the reader's key bytes follow its cursor-key mode
+                std::string down = which == 0 ? "\x1b[B" : "j";
+                std::string page = which == 0 ? "\x1b[6~" : " ";
+                if (which == 0 && Start(probe, p, term)) {
+                    down = e2e::KeyBytes(probe, term, Key::Down);
+                    page = e2e::KeyBytes(probe, term, Key::PgDn);
+                    probe.Send(p.quit);
+                    probe.WaitExit(3000);
+                }
+                long bare = Instructions(p, term, {}, docs.dir);
+                long with_downs =
+                    Instructions(p, term, std::vector<std::string>(downs, down), docs.dir);
+                long with_pages =
+                    Instructions(p, term, std::vector<std::string>(pages, page), docs.dir);
+                f.start_instructions = bare;
+                if (bare >= 0 && with_downs >= 0)
+                    f.down_instructions = (with_downs - bare) / downs;
+                if (bare >= 0 && with_pages >= 0)
+                    f.page_instructions = (with_pages - bare) / pages;
+            }
+        }
+        PrintTerminal(term, r, l, repeat);
     }
     std::system(("rm -rf '" + docs.dir + "'").c_str());
     return 0;
