@@ -462,6 +462,10 @@ TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
         {"the segment not shown", [] { VideoStore(MonochromeSegment, 0, 0x0742); }, {}},
         {"through the console", [] { PcModelSetCell(5, 7, 0x1E41); }, {7}},
         {"the cursor alone", [] { PcModelSetCursor0(3, 4); }, {}},
+        {"a row copied", [] { PcModelCopyRowCells(7, 9, 1, 80); }, {9}},
+        {"a row copied again", [] { PcModelCopyRowCells(7, 9, 1, 80); }, {}},
+        {"part of a row filled", [] { PcModelFillRowCells(10, 3, 5, 0x0720); }, {}},
+        {"part of a row filled anew", [] { PcModelFillRowCells(10, 3, 5, 0x1F41); }, {10}},
     };
     for (const Step& step : steps) {
         step.store();
@@ -469,6 +473,21 @@ TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
     }
     PcModelSetVideoMode(3);
     EXPECT_EQ(taken().size(), 25u) << "after a new mode";
+}
+
+// Copying and filling runs of a row leave the cells that one store after
+// the other would, the cells around them untouched.
+TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
+    PcModelReset(AdapterKind::Vga, 25);
+    for (uint8_t c = 1; c <= 80; ++c)
+        PcModelSetCell(c, 2, static_cast<uint16_t>(0x1E00 | (0x30 + c % 40)));
+    PcModelCopyRowCells(2, 3, 5, 8);
+    PcModelFillRowCells(4, 79, 80, 0x4F2A);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        uint16_t copied = c >= 5 && c <= 8 ? PcModelCell(c, 2) : 0x0720;
+        EXPECT_EQ(PcModelCell(c, 3), copied) << "row 3, column " << int(c);
+        EXPECT_EQ(PcModelCell(c, 4), c >= 79 ? 0x4F2A : 0x0720) << "row 4, column " << int(c);
+    }
 }
 
 }  // namespace

@@ -53,15 +53,11 @@ void PlaceCursor(uint8_t screenColumn, uint8_t screenRow) {
 }
 
 void BlankRow(uint8_t row) {
-    for (uint8_t column = window.Left; column <= window.Right; ++column) {
-        PcModelSetCell(column, row, BlankCell());
-    }
+    PcModelFillRowCells(row, window.Left, window.Right, BlankCell());
 }
 
 void CopyRow(uint8_t from, uint8_t to) {
-    for (uint8_t column = window.Left; column <= window.Right; ++column) {
-        PcModelSetCell(column, to, PcModelCell(column, from));
-    }
+    PcModelCopyRowCells(from, to, window.Left, window.Right);
 }
 
 // Rows from `first` to the window's bottom move up one; the bottom row is new.

@@ -4,6 +4,7 @@
 // switch, an event log for tests and a generation counter for the fronts.
 #include "platform/host/pc_model.h"
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <vector>
@@ -291,6 +292,65 @@ void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
     if (StoreCell(DisplayedRam(), offset, cell))
         NoteCellChange(offset);
+}
+
+namespace {
+
+// Where a run of cells of a row starts in the RAM, and its length; false
+// when the run would wrap over the RAM's end (the caller goes cell by cell).
+bool RowRun(uint8_t row, uint8_t left, uint8_t right, uint32_t& offset, uint32_t& bytes) {
+    offset = static_cast<uint32_t>(row - 1) * BytesPerRow + static_cast<uint32_t>(left - 1) * 2;
+    bytes = static_cast<uint32_t>(right - left + 1) * 2;
+    return offset + bytes <= VideoRamBytes;
+}
+
+void NoteRunChange(uint32_t offset, uint32_t bytes) {
+    pc.RowChanged[offset / BytesPerRow] = true;
+    pc.RowChanged[(offset + bytes - 1) / BytesPerRow] = true;
+    NoteScreenChange();
+}
+
+}  // namespace
+
+void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t right) {
+    if (left < 1 || right < left) {
+        return;
+    }
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t bytes = 0;
+    if (!RowRun(fromRow, left, right, from, bytes) || !RowRun(toRow, left, right, to, bytes)) {
+        for (uint8_t column = left; column <= right && column >= left; ++column)
+            PcModelSetCell(column, toRow, PcModelCell(column, fromRow));
+        return;
+    }
+    uint8_t* ram = DisplayedRam();
+    if (std::memcmp(ram + to, ram + from, bytes) != 0) {
+        std::memmove(ram + to, ram + from, bytes);
+        NoteRunChange(to, bytes);
+    }
+}
+
+void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell) {
+    if (left < 1 || right < left) {
+        return;
+    }
+    uint32_t offset = 0;
+    uint32_t bytes = 0;
+    if (!RowRun(row, left, right, offset, bytes)) {
+        for (uint8_t column = left; column <= right && column >= left; ++column)
+            PcModelSetCell(column, row, cell);
+        return;
+    }
+    uint8_t* ram = DisplayedRam() + offset;
+    bool changed = false;
+    for (uint32_t i = 0; i < bytes; i += 2) {
+        changed = changed || ram[i] != LowByte(cell) || ram[i + 1] != HighByte(cell);
+        ram[i] = LowByte(cell);
+        ram[i + 1] = HighByte(cell);
+    }
+    if (changed)
+        NoteRunChange(offset, bytes);
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {

@@ -32,6 +32,10 @@ uint16_t PcModelDisplaySegment();
 // A cell of the displayed screen, 1-based: character low byte, attribute high.
 uint16_t PcModelCell(uint8_t column, uint8_t row);
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell);
+// Columns left..right of a displayed row, 1-based, as PcModelSetCell would
+// leave them: copied from another row, or all set to one cell.
+void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t right);
+void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell);
 // The raw video RAM of a segment (B000h or B800h), VideoRamBytes long.
 const uint8_t* PcModelVideoRam(uint16_t segment);
 
