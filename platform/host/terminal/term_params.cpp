@@ -2,6 +2,7 @@
 // parameters, 52 variables, conditions and printf-style output.
 #include "platform/host/terminal/term_params.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -270,14 +271,14 @@ struct FilledEntry {
     long B = 0;
     std::string Result;
 };
-constexpr size_t FilledSlots = 256;
-FilledEntry FilledMemo[FilledSlots];
+constexpr unsigned FilledSlotBits = 10;
+FilledEntry FilledMemo[1u << FilledSlotBits];
 
 size_t FilledSlot(const std::string& capability, long a, long b) {
-    size_t h = capability.size() * 131u + static_cast<unsigned char>(capability.back());
-    h = h * 31u + static_cast<size_t>(a);
-    h = h * 31u + static_cast<size_t>(b);
-    return h % FilledSlots;
+    uint64_t h = capability.size() * 131u + static_cast<unsigned char>(capability.back());
+    h = (h ^ static_cast<uint64_t>(a)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ static_cast<uint64_t>(b)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - FilledSlotBits));
 }
 
 }  // namespace

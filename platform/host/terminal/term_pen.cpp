@@ -113,18 +113,6 @@ Look LookOf(const LookSettings& settings, uint16_t cell, bool blink) {
     return MakeLook(glyph, pen);
 }
 
-Pen ErasePen(const Capabilities& caps, Pen pen) {
-    if (!caps.BackColourErase || (pen & PenDefaultColours) != 0) {
-        return PlainPen;
-    }
-    return static_cast<Pen>(pen & 0xFF);
-}
-
-bool Erasable(const Capabilities& caps, Look look) {
-    return GlyphOf(look) == ' ' && (PenOf(look) & (PenAttributes | PenLineDrawing)) == 0 &&
-           ErasePen(caps, PenOf(look)) == PenOf(look);
-}
-
 std::string PenChange(const Capabilities& c, int from, Pen to) {
     bool colours = (to & PenDefaultColours) == 0;
     Pen toAttributes = to & (PenAttributes | PenLineDrawing);

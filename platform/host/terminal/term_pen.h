@@ -58,10 +58,18 @@ Look LookOf(const LookSettings& settings, uint16_t cell, bool blink);
 // What an erase (el, clear, a scroll's new rows) leaves when done with `pen`:
 // blanks in its colours where the terminal erases in the background colour,
 // else blanks in the terminal's own colours. Attributes never carry over.
-Pen ErasePen(const Capabilities& caps, Pen pen);
+inline Pen ErasePen(const Capabilities& caps, Pen pen) {
+    if (!caps.BackColourErase || (pen & PenDefaultColours) != 0) {
+        return PlainPen;
+    }
+    return static_cast<Pen>(pen & 0xFF);
+}
 
 // True when erasing leaves exactly `look`.
-bool Erasable(const Capabilities& caps, Look look);
+inline bool Erasable(const Capabilities& caps, Look look) {
+    return GlyphOf(look) == ' ' && (PenOf(look) & (PenAttributes | PenLineDrawing)) == 0 &&
+           ErasePen(caps, PenOf(look)) == PenOf(look);
+}
 
 // The bytes that change the terminal's pen from `from` (-1: unknown) to `to`.
 std::string PenChange(const Capabilities& caps, int from, Pen to);

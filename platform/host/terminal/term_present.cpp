@@ -90,7 +90,9 @@ void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
             samePen = PenOf(wanted[b]) == p.CurrentPen;
             bridge += GlyphBytes(GlyphOf(wanted[b]));
         }
-        if (samePen && bridge <= CursorMove(w.Caps, row, from, row, column).size()) {
+        // No move is shorter than one byte: a one-byte bridge needs no pricing.
+        if (samePen &&
+            (bridge <= 1 || bridge <= CursorMove(w.Caps, row, from, row, column).size())) {
             for (int b = from; b < column; ++b) {
                 EmitGlyph(w, GlyphOf(wanted[b]));
             }
@@ -603,6 +605,11 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     PresentRowsInPenSet(w, frame, plan, done);
     if (plan.Shift != 0) {
         ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
+        // The rows the scroll brought where they belong need nothing more.
+        for (int r = plan.Top; r <= plan.Bottom; ++r) {
+            const Look* shown = ShownRow(w, r);
+            done[r] = std::equal(shown, shown + frame.Width, WantedRow(frame, r));
+        }
     }
     PresentRemainingRows(w, frame, done);
     if (frame.CursorVisible) {
