@@ -219,25 +219,43 @@ void TerminalSize(int& rows, int& width) {
 
 // The bytes that give the terminal back: attributes and colours off, the
 // whole screen as scroll region, the cursor at the bottom left and visible,
-// the normal screen. Also kept ready for the signal handlers.
-std::string RestoreSequence() {
+// the normal screen. Also kept ready for the signal handlers, which know
+// nothing of the terminal's state; the normal way out (`known`) leaves out
+// what the terminal already has: the pen when it is plain, the colours an
+// ANSI attribute reset resets anyway, the scroll region (a frame never ends
+// with one set), the cursor when visible, and the cursor's place on an
+// alternate screen about to be left.
+std::string RestoreSequence(bool known) {
     const Capabilities& c = Front.Caps;
-    int termRows = Front.Screen.TermRows;
-    std::string s = c.Sgr0;
-    if (Front.Colours != Palette::Monochrome) {
-        s += c.Op;
+    const Presenter& p = Front.Screen;
+    int termRows = p.TermRows;
+    std::string s;
+    if (!known || p.CurrentPen != PlainPen) {
+        s += c.Sgr0;
+        bool ansiReset =
+            c.Sgr0.size() >= 3 && (c.Sgr0.compare(c.Sgr0.size() - 3, 3, "\x1b[m") == 0 ||
+                                   c.Sgr0.find("\x1b[0m") != std::string::npos);
+        if (Front.Colours != Palette::Monochrome && (!known || !ansiReset)) {
+            s += c.Op;
+        }
     }
     if (termRows > 0) {
-        s += Filled(c.Csr, 0, termRows - 1);
-        s += Filled(c.Cup, termRows - 1, 0);
+        if (!known) {
+            s += Filled(c.Csr, 0, termRows - 1);
+        }
+        if (!known || c.Rmcup.empty()) {
+            s += Filled(c.Cup, termRows - 1, 0);
+        }
     }
-    s += c.Cnorm;
+    if (!known || p.ShownCursorVisible != 1) {
+        s += c.Cnorm;
+    }
     s += c.Rmcup;
     return s;
 }
 
 void KeepRestoreBytes() {
-    std::string s = RestoreSequence();
+    std::string s = RestoreSequence(false);
     size_t length = s.size() < sizeof RestoreBytes ? s.size() : sizeof RestoreBytes;
     ScreenIsUp = 0;
     std::memcpy(RestoreBytes, s.data(), length);
@@ -280,7 +298,7 @@ void RestoreTerminal() {
     Front.ScreenUp = false;
     ScreenIsUp = 0;
     Flush();
-    WriteAll(RestoreSequence());
+    WriteAll(RestoreSequence(true));
     if (HaveOriginalModes) {
         tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
     }
