@@ -140,8 +140,9 @@ int ChangedCells(const std::vector<Cell>& before, const std::vector<Cell>& after
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
         const Cell& a = before[i];
         const Cell& b = after[i];
-        if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold ||
-            a.underline != b.underline || a.reverse != b.reverse)
+        bool blank = a.codepoint == ' ' && b.codepoint == ' ';  // shows no bold
+        if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg ||
+            (a.bold != b.bold && !blank) || a.underline != b.underline || a.reverse != b.reverse)
             ++changed;
     }
     return changed;

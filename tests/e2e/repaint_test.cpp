@@ -37,12 +37,14 @@ std::vector<Cell> Cells(const PtyTerminal& terminal) {
 }
 
 // The first cell where two screens differ, as "column,row", or "" when none.
+// A blank shows no bold: a space drawn in a bold pen looks as an erased one.
 std::string FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>& b, int cols) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const Cell& x = a[i];
         const Cell& y = b[i];
-        if (x.codepoint != y.codepoint || x.fg != y.fg || x.bg != y.bg || x.bold != y.bold ||
-            x.underline != y.underline || x.reverse != y.reverse) {
+        bool blank = x.codepoint == ' ' && y.codepoint == ' ';
+        if (x.codepoint != y.codepoint || x.fg != y.fg || x.bg != y.bg ||
+            (x.bold != y.bold && !blank) || x.underline != y.underline || x.reverse != y.reverse) {
             return std::to_string(i % cols + 1) + "," + std::to_string(i / cols + 1);
         }
     }

@@ -110,6 +110,9 @@ Look LookOf(const LookSettings& settings, uint16_t cell, bool blink) {
             pen |= PenLineDrawing;
         }
     }
+    if (glyph == ' ') {
+        pen = static_cast<Pen>(pen & ~PenUnseenOnBlank);
+    }
     return MakeLook(glyph, pen);
 }
 

@@ -52,8 +52,25 @@ struct LookSettings {
 char LineDrawingGlyph(const Capabilities& caps, uint8_t c);
 
 // How a model cell (attribute above character) looks, with bit 7 of the
-// attribute blinking while `blink`.
+// attribute blinking while `blink`. A blank shows neither bold nor blink:
+// its look leaves them out, so that it can be erased, and any pen that adds
+// only them draws it (DrawsLook).
 Look LookOf(const LookSettings& settings, uint16_t cell, bool blink);
+
+// Pen attributes a blank does not show.
+constexpr Pen PenUnseenOnBlank = PenBold | PenBlink;
+
+// True when drawing `look` in `pen` (-1: unknown) shows `look`: in its own
+// pen, or for a blank in its pen with bold or blink added.
+inline bool DrawsLook(int pen, Look look) {
+    if (pen < 0) {
+        return false;
+    }
+    if (pen == PenOf(look)) {
+        return true;
+    }
+    return GlyphOf(look) == ' ' && (pen & ~PenUnseenOnBlank) == PenOf(look);
+}
 
 // What an erase (el, clear, a scroll's new rows) leaves when done with `pen`:
 // blanks in its colours where the terminal erases in the background colour,

@@ -87,7 +87,7 @@ void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
         size_t bridge = 0;
         bool samePen = true;
         for (int b = from; b < column && samePen; ++b) {
-            samePen = PenOf(wanted[b]) == p.CurrentPen;
+            samePen = DrawsLook(p.CurrentPen, wanted[b]);
             bridge += GlyphBytes(GlyphOf(wanted[b]));
         }
         // No move is shorter than one byte: a one-byte bridge needs no pricing.
@@ -141,10 +141,12 @@ int EraseRun(Writer& w, Look* shown, const Look* wanted, int column, int end) {
     return run;
 }
 
-// Draws one cell at the cursor.
+// Draws one cell at the cursor (a blank in the pen set where that shows it).
 void DrawCell(Writer& w, Look* shown, const Look* wanted, int column) {
     Presenter& p = w.Screen;
-    SetPen(w, PenOf(wanted[column]));
+    if (!DrawsLook(p.CurrentPen, wanted[column])) {
+        SetPen(w, PenOf(wanted[column]));
+    }
     EmitGlyph(w, GlyphOf(wanted[column]));
     shown[column] = wanted[column];
     // At the last column the cursor waits to wrap: where it stands next
@@ -169,7 +171,7 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
     int tail = ErasedTail(w, shown, wanted, width);
     for (int c = first; c < tail; ++c) {
         if (shown[c] == wanted[c] || Unwritable(w, row, c) ||
-            (onlyPen >= 0 && PenOf(wanted[c]) != onlyPen)) {
+            (onlyPen >= 0 && !DrawsLook(onlyPen, wanted[c]))) {
             continue;
         }
         MoveAlongRow(w, row, c, wanted);
@@ -196,7 +198,7 @@ bool RowInPen(Writer& w, int row, int width, const Look* wanted, Pen pen) {
     bool any = false;
     for (int c = 0; c < width; ++c) {
         if (shown[c] != wanted[c]) {
-            if (PenOf(wanted[c]) != pen) {
+            if (!DrawsLook(pen, wanted[c])) {
                 return false;
             }
             any = true;
