@@ -71,12 +71,12 @@ constexpr int kFloodLines = 2050;
 constexpr int kFloodKeys = 2000;
 
 struct Documents {
-    std::string dir;
-    std::string reader;  // the reader with the prose inside
-    std::string plain;   // the same lines for less
-    std::string flood_reader, flood_plain;
-    std::string print_reader;  // 200 style codes that a job without Epson codes drops
-    std::string printer;       // the file that stands for LPT1
+    std::string Dir;
+    std::string Reader;  // the reader with the prose inside
+    std::string Plain;   // the same lines for less
+    std::string FloodReader, FloodPlain;
+    std::string PrintReader;  // 200 style codes that a job without Epson codes drops
+    std::string Printer;      // the file that stands for LPT1
 };
 
 bool Build(const std::string& source, const std::string& reader, bool markup) {
@@ -87,44 +87,44 @@ bool Build(const std::string& source, const std::string& reader, bool markup) {
 }
 
 bool MakeDocuments(Documents& docs) {
-    char dir_template[] = "/tmp/docreader-bench-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr)
+    char dirTemplate[] = "/tmp/docreader-bench-XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr)
         return false;
-    docs.dir = dir_template;
-    docs.plain = docs.dir + "/document.txt";
-    docs.reader = docs.dir + "/reader";
+    docs.Dir = dirTemplate;
+    docs.Plain = docs.Dir + "/document.txt";
+    docs.Reader = docs.Dir + "/reader";
     {
-        std::ofstream plain(docs.plain);
-        std::ofstream source(docs.dir + "/source.txt");
+        std::ofstream plain(docs.Plain);
+        std::ofstream source(docs.Dir + "/source.txt");
         source << "f Benchmark document\n";
         for (const std::string& line : DocumentLines()) {
             plain << line << '\n';
             source << line << '\n';
         }
     }
-    docs.flood_plain = docs.dir + "/flood.txt";
-    docs.flood_reader = docs.dir + "/flood-reader";
+    docs.FloodPlain = docs.Dir + "/flood.txt";
+    docs.FloodReader = docs.Dir + "/flood-reader";
     {
-        std::ofstream plain(docs.flood_plain);
-        std::ofstream source(docs.dir + "/flood-source.txt");
+        std::ofstream plain(docs.FloodPlain);
+        std::ofstream source(docs.Dir + "/flood-source.txt");
         source << "f Flood\n";
         for (int line = 1; line <= kFloodLines; ++line) {
             plain << line << '\n';
             source << line << '\n';
         }
     }
-    docs.print_reader = docs.dir + "/print-reader";
+    docs.PrintReader = docs.Dir + "/print-reader";
     {
-        std::ofstream source(docs.dir + "/print-source.txt");
+        std::ofstream source(docs.Dir + "/print-source.txt");
         source << "f Print job of dropped codes\n";
         for (int line = 1; line <= 100; ++line)
             source << "{b}" << line << "{/b}\n";
     }
-    docs.printer = docs.dir + "/printer";
-    std::ofstream(docs.printer).close();
-    return Build(docs.dir + "/source.txt", docs.reader, false) &&
-           Build(docs.dir + "/flood-source.txt", docs.flood_reader, false) &&
-           Build(docs.dir + "/print-source.txt", docs.print_reader, true);
+    docs.Printer = docs.Dir + "/printer";
+    std::ofstream(docs.Printer).close();
+    return Build(docs.Dir + "/source.txt", docs.Reader, false) &&
+           Build(docs.Dir + "/flood-source.txt", docs.FloodReader, false) &&
+           Build(docs.Dir + "/print-source.txt", docs.PrintReader, true);
 }
 
 std::vector<Cell> Take(const PtyTerminal& terminal) {
@@ -140,18 +140,18 @@ int ChangedCells(const std::vector<Cell>& before, const std::vector<Cell>& after
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
         const Cell& a = before[i];
         const Cell& b = after[i];
-        bool blank = a.codepoint == ' ' && b.codepoint == ' ';  // shows no bold
-        if (a.codepoint != b.codepoint || a.fg != b.fg || a.bg != b.bg ||
-            (a.bold != b.bold && !blank) || a.underline != b.underline || a.reverse != b.reverse)
+        bool blank = a.Codepoint == ' ' && b.Codepoint == ' ';  // shows no bold
+        if (a.Codepoint != b.Codepoint || a.Fg != b.Fg || a.Bg != b.Bg ||
+            (a.Bold != b.Bold && !blank) || a.Underline != b.Underline || a.Reverse != b.Reverse)
             ++changed;
     }
     return changed;
 }
 
 struct Measure {
-    size_t bytes = 0;
-    int changed = 0;
-    double ms = 0;  // from the last key byte sent to the last output byte
+    size_t Bytes = 0;
+    int Changed = 0;
+    double Ms = 0;  // from the last key byte sent to the last output byte
 };
 
 // Sends the keys (with a short pause between the parts, as typed) and waits
@@ -169,33 +169,33 @@ Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
             last = MsSince(start);
     }
     Measure measure;
-    measure.bytes = terminal.BytesReceived();
-    measure.ms = last;
-    measure.changed = ChangedCells(before, Take(terminal));
+    measure.Bytes = terminal.BytesReceived();
+    measure.Ms = last;
+    measure.Changed = ChangedCells(before, Take(terminal));
     return measure;
 }
 
 // One of the two programs: how it starts, how it shows that its first screen
 // is complete, and its keys.
 struct Program {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<std::string> env;
-    std::function<bool(const PtyTerminal&)> full_screen;
-    std::string quit;
+    const char* Name;
+    std::vector<std::string> Argv;
+    std::vector<std::string> Env;
+    std::function<bool(const PtyTerminal&)> FullScreen;
+    std::string Quit;
 };
 
 bool Start(PtyTerminal& terminal, const Program& program, const std::string& term,
-           double* ms = nullptr, int wait_ms = 5000) {
+           double* ms = nullptr, int waitMs = 5000) {
     e2e::Launch launch;
-    launch.argv = program.argv;
-    launch.env = program.env;
-    launch.term = term;
+    launch.Argv = program.Argv;
+    launch.Env = program.Env;
+    launch.Term = term;
     Clock::time_point start = Clock::now();
     if (!terminal.Start(launch))
         return false;
-    while (!program.full_screen(terminal)) {
-        if (MsSince(start) > wait_ms)
+    while (!program.FullScreen(terminal)) {
+        if (MsSince(start) > waitMs)
             return false;
         terminal.PumpOnce(1);
     }
@@ -245,10 +245,10 @@ long Instructions(const Program& program, const std::string& term,
     std::string out = dir + "/callgrind.out";
     std::remove(out.c_str());
     Program traced = program;
-    traced.argv = {"/usr/bin/env", "valgrind", "--tool=callgrind", "-q",
+    traced.Argv = {"/usr/bin/env", "valgrind", "--tool=callgrind", "-q",
                    "--callgrind-out-file=" + out};
     // valgrind finds the program in PATH only by a path.
-    traced.argv.insert(traced.argv.end(), program.argv.begin(), program.argv.end());
+    traced.Argv.insert(traced.Argv.end(), program.Argv.begin(), program.Argv.end());
     PtyTerminal terminal;
     if (!Start(terminal, traced, term, nullptr, 60000))
         return -1;
@@ -256,8 +256,8 @@ long Instructions(const Program& program, const std::string& term,
         terminal.Send(key);
         terminal.WaitQuiet(150, 10000);
     }
-    terminal.Send(program.quit);
-    if (!terminal.WaitExit(30000).finished)
+    terminal.Send(program.Quit);
+    if (!terminal.WaitExit(30000).Finished)
         return -1;
     std::ifstream file(out);
     std::string line;
@@ -270,40 +270,40 @@ long Instructions(const Program& program, const std::string& term,
 
 // The figures of one program on one terminal type.
 struct Row {
-    std::vector<double> bytes, changed, ms;
+    std::vector<double> Bytes, Changed, Ms;
 };
 
 struct Figures {
-    Row start;
-    std::vector<Row> commands;
-    Row exit;
-    std::vector<double> rss_kb;
-    long start_instructions = -1, down_instructions = -1, page_instructions = -1;
-    int flood_acted = -1;
-    double flood_ms = 0;
-    size_t flood_bytes = 0;
-    double idle_wakeups = -1, help_wakeups = -1;
-    double print_job_ms = -1;
+    Row Start;
+    std::vector<Row> Commands;
+    Row Exit;
+    std::vector<double> RssKb;
+    long StartInstructions = -1, DownInstructions = -1, PageInstructions = -1;
+    int FloodActed = -1;
+    double FloodMs = 0;
+    size_t FloodBytes = 0;
+    double IdleWakeups = -1, HelpWakeups = -1;
+    double PrintJobMs = -1;
 };
 
 struct Cmd {
-    const char* name;
-    std::vector<std::vector<Key>> reader_keys;  // the parts, as keys ...
-    std::vector<std::string> reader_text;       // ... or as text
-    std::vector<std::string> less_keys;         // empty: less has no such command
+    const char* Name;
+    std::vector<std::vector<Key>> ReaderKeys;  // the parts, as keys ...
+    std::vector<std::string> ReaderText;       // ... or as text
+    std::vector<std::string> LessKeys;         // empty: less has no such command
 };
 
 // The bytes of one part of a command as the reader's terminal sends it.
 std::vector<std::string> ReaderParts(const PtyTerminal& terminal, const std::string& term,
                                      const Cmd& cmd) {
     std::vector<std::string> parts;
-    for (const std::vector<Key>& keys : cmd.reader_keys) {
+    for (const std::vector<Key>& keys : cmd.ReaderKeys) {
         std::string bytes;
         for (Key key : keys)
             bytes += e2e::KeyBytes(terminal, term, key);
         parts.push_back(bytes);
     }
-    for (const std::string& text : cmd.reader_text)
+    for (const std::string& text : cmd.ReaderText)
         parts.push_back(text);
     return parts;
 }
@@ -323,80 +323,80 @@ const Cmd kCommands[] = {
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
-void RunCommands(const Program& program, bool is_reader, const std::string& term,
+void RunCommands(const Program& program, bool isReader, const std::string& term,
                  const Documents& docs, Figures& f) {
     PtyTerminal terminal;
     double ms = 0;
     if (!Start(terminal, program, term, &ms)) {
-        std::fprintf(stderr, "bench: %s did not show its first screen on %s\n", program.name,
+        std::fprintf(stderr, "bench: %s did not show its first screen on %s\n", program.Name,
                      term.c_str());
         std::exit(1);
     }
     (void)docs;
-    f.start.ms.push_back(ms);
-    f.start.bytes.push_back(static_cast<double>(terminal.BytesReceived()));
-    f.commands.resize(kCommandCount);
+    f.Start.Ms.push_back(ms);
+    f.Start.Bytes.push_back(static_cast<double>(terminal.BytesReceived()));
+    f.Commands.resize(kCommandCount);
     for (size_t c = 0; c < kCommandCount; ++c) {
         std::vector<std::string> parts =
-            is_reader ? ReaderParts(terminal, term, kCommands[c]) : kCommands[c].less_keys;
+            isReader ? ReaderParts(terminal, term, kCommands[c]) : kCommands[c].LessKeys;
         if (parts.empty())
             continue;
         Measure m = Command(terminal, parts);
-        f.commands[c].bytes.push_back(static_cast<double>(m.bytes));
-        f.commands[c].changed.push_back(m.changed);
-        f.commands[c].ms.push_back(m.ms);
+        f.Commands[c].Bytes.push_back(static_cast<double>(m.Bytes));
+        f.Commands[c].Changed.push_back(m.Changed);
+        f.Commands[c].Ms.push_back(m.Ms);
     }
-    f.rss_kb.push_back(static_cast<double>(StatusField(terminal.Pid(), "VmHWM")));
+    f.RssKb.push_back(static_cast<double>(StatusField(terminal.Pid(), "VmHWM")));
     terminal.ResetReceived();
     Clock::time_point quit = Clock::now();
-    terminal.Send(program.quit);
+    terminal.Send(program.Quit);
     terminal.WaitExit(3000);
-    f.exit.bytes.push_back(static_cast<double>(terminal.BytesReceived()));
-    f.exit.ms.push_back(MsSince(quit));
+    f.Exit.Bytes.push_back(static_cast<double>(terminal.BytesReceived()));
+    f.Exit.Ms.push_back(MsSince(quit));
 }
 
 // 2,000 Down keys in one write: how many were acted on (the line the
 // reader's status row or less's first row shows), how long until the
 // output settled (less the 300 ms of quiet that tell it), and the bytes.
-void RunFlood(const Program& program, bool is_reader, const std::string& term, Figures& f) {
+void RunFlood(const Program& program, bool isReader, const std::string& term, Figures& f) {
     PtyTerminal terminal;
     if (!Start(terminal, program, term))
         return;
     std::string keys;
-    std::string down = is_reader ? e2e::KeyBytes(terminal, term, Key::Down) : "j";
+    std::string down = isReader ? e2e::KeyBytes(terminal, term, Key::Down) : "j";
     for (int i = 0; i < kFloodKeys; ++i)
         keys += down;
     terminal.ResetReceived();
     Clock::time_point start = Clock::now();
     terminal.Send(keys);
     terminal.WaitQuiet(300, 60000);
-    f.flood_ms = MsSince(start) - 300;
-    f.flood_bytes = terminal.BytesReceived();
-    if (is_reader) {
-        f.flood_acted = e2e::StatusLineNumber(terminal) - (terminal.Rows() - 2);
+    f.FloodMs = MsSince(start) - 300;
+    f.FloodBytes = terminal.BytesReceived();
+    if (isReader) {
+        f.FloodActed = e2e::StatusLineNumber(terminal) - (terminal.Rows() - 2);
     } else {
-        f.flood_acted = std::atoi(terminal.RowText(1).c_str()) - 1;
+        f.FloodActed = std::atoi(terminal.RowText(1).c_str()) - 1;
     }
-    terminal.Send(program.quit);
+    terminal.Send(program.Quit);
     terminal.WaitExit(3000);
 }
 
 // Wake-ups per second while waiting for a key; the reader also in its help box.
-void RunIdle(const Program& program, bool is_reader, const std::string& term, int seconds,
+void RunIdle(const Program& program, bool isReader, const std::string& term, int seconds,
              Figures& f) {
     PtyTerminal terminal;
     if (!Start(terminal, program, term))
         return;
-    f.idle_wakeups = WakeUpsPerSecond(terminal, seconds);
-    if (is_reader) {
+    f.IdleWakeups = WakeUpsPerSecond(terminal, seconds);
+    if (isReader) {
         terminal.Send(e2e::KeyBytes(terminal, term, Key::F1));
         terminal.WaitForText("- Press any key to exit help -");
         terminal.WaitQuiet(100, 2000);
-        f.help_wakeups = WakeUpsPerSecond(terminal, seconds);
+        f.HelpWakeups = WakeUpsPerSecond(terminal, seconds);
         terminal.Send(" ");
         terminal.WaitQuiet(100, 2000);
     }
-    terminal.Send(program.quit);
+    terminal.Send(program.Quit);
     terminal.WaitExit(3000);
 }
 
@@ -405,8 +405,8 @@ void RunIdle(const Program& program, bool is_reader, const std::string& term, in
 // the status row back.
 void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
     Program printer{"docreader",
-                    {docs.print_reader},
-                    {"DOCREADER_LPT1=" + docs.printer},
+                    {docs.PrintReader},
+                    {"DOCREADER_LPT1=" + docs.Printer},
                     [](const PtyTerminal& t) {
                         return t.RowText(t.Rows()).find("Esc: quit") != std::string::npos;
                     },
@@ -426,7 +426,7 @@ void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
         if (terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos)
             break;
     }
-    f.print_job_ms = MsSince(start);
+    f.PrintJobMs = MsSince(start);
     terminal.Send("\x1b");
     terminal.WaitExit(3000);
 }
@@ -453,65 +453,64 @@ void PrintTerminal(const std::string& term, const Figures& r, const Figures& l, 
         "| what | docreader bytes | less bytes | ratio | changed cells (docreader / less) | "
         "docreader ms | less ms |\n|---|---|---|---|---|---|---|\n");
     auto row = [](const std::string& name, const Row& a, const Row& b) {
-        std::string cells = a.changed.empty()
+        std::string cells = a.Changed.empty()
                                 ? "-"
-                                : Number(Median(a.changed)) + " / " +
-                                      (b.changed.empty() ? "-" : Number(Median(b.changed)));
+                                : Number(Median(a.Changed)) + " / " +
+                                      (b.Changed.empty() ? "-" : Number(Median(b.Changed)));
         std::printf(
-            "| %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), Number(Median(a.bytes)).c_str(),
-            b.bytes.empty() ? "-" : Number(Median(b.bytes)).c_str(),
-            b.bytes.empty() ? "-" : Ratio(Median(a.bytes), Median(b.bytes)).c_str(), cells.c_str(),
-            Number(Median(a.ms), 1).c_str(), b.ms.empty() ? "-" : Number(Median(b.ms), 1).c_str());
+            "| %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), Number(Median(a.Bytes)).c_str(),
+            b.Bytes.empty() ? "-" : Number(Median(b.Bytes)).c_str(),
+            b.Bytes.empty() ? "-" : Ratio(Median(a.Bytes), Median(b.Bytes)).c_str(), cells.c_str(),
+            Number(Median(a.Ms), 1).c_str(), b.Ms.empty() ? "-" : Number(Median(b.Ms), 1).c_str());
     };
-    row("start-up (to first full screen)", r.start, l.start);
+    row("start-up (to first full screen)", r.Start, l.Start);
     for (size_t c = 0; c < kCommandCount; ++c)
-        row(kCommands[c].name + std::string(c == 1 ? " again" : ""), r.commands[c], l.commands[c]);
-    row("exit (Esc / q)", r.exit, l.exit);
+        row(kCommands[c].Name + std::string(c == 1 ? " again" : ""), r.Commands[c], l.Commands[c]);
+    row("exit (Esc / q)", r.Exit, l.Exit);
 
     std::printf("\n| figure | docreader | less | ratio |\n|---|---|---|---|\n");
-    std::printf("| start-up ms | %s | %s | %s |\n", Number(Median(r.start.ms), 2).c_str(),
-                Number(Median(l.start.ms), 2).c_str(),
-                Ratio(Median(r.start.ms), Median(l.start.ms)).c_str());
-    std::printf("| peak RSS kB | %s | %s | %s |\n", Number(Median(r.rss_kb)).c_str(),
-                Number(Median(l.rss_kb)).c_str(),
-                Ratio(Median(r.rss_kb), Median(l.rss_kb)).c_str());
+    std::printf("| start-up ms | %s | %s | %s |\n", Number(Median(r.Start.Ms), 2).c_str(),
+                Number(Median(l.Start.Ms), 2).c_str(),
+                Ratio(Median(r.Start.Ms), Median(l.Start.Ms)).c_str());
+    std::printf("| peak RSS kB | %s | %s | %s |\n", Number(Median(r.RssKb)).c_str(),
+                Number(Median(l.RssKb)).c_str(), Ratio(Median(r.RssKb), Median(l.RssKb)).c_str());
     auto instructions = [](const char* name, long a, long b) {
         std::printf(
             "| instructions, %s | %s | %s | %s |\n", name, Count(a).c_str(), Count(b).c_str(),
             a < 0 || b < 0 ? "-" : Ratio(static_cast<double>(a), static_cast<double>(b)).c_str());
     };
-    instructions("start and exit", r.start_instructions, l.start_instructions);
-    instructions("per Down", r.down_instructions, l.down_instructions);
-    instructions("per PgDn", r.page_instructions, l.page_instructions);
-    std::printf("| flood: keys acted on of %d | %d | %d | - |\n", kFloodKeys, r.flood_acted,
-                l.flood_acted);
-    std::printf("| flood: ms to settle | %s | %s | %s |\n", Number(r.flood_ms).c_str(),
-                Number(l.flood_ms).c_str(), Ratio(r.flood_ms, l.flood_ms).c_str());
+    instructions("start and exit", r.StartInstructions, l.StartInstructions);
+    instructions("per Down", r.DownInstructions, l.DownInstructions);
+    instructions("per PgDn", r.PageInstructions, l.PageInstructions);
+    std::printf("| flood: keys acted on of %d | %d | %d | - |\n", kFloodKeys, r.FloodActed,
+                l.FloodActed);
+    std::printf("| flood: ms to settle | %s | %s | %s |\n", Number(r.FloodMs).c_str(),
+                Number(l.FloodMs).c_str(), Ratio(r.FloodMs, l.FloodMs).c_str());
     std::printf(
-        "| flood: bytes | %zu | %zu | %s |\n", r.flood_bytes, l.flood_bytes,
-        Ratio(static_cast<double>(r.flood_bytes), static_cast<double>(l.flood_bytes)).c_str());
-    if (r.idle_wakeups >= 0) {
+        "| flood: bytes | %zu | %zu | %s |\n", r.FloodBytes, l.FloodBytes,
+        Ratio(static_cast<double>(r.FloodBytes), static_cast<double>(l.FloodBytes)).c_str());
+    if (r.IdleWakeups >= 0) {
         std::printf("| wake-ups per second, waiting for a key | %s | %s | - |\n",
-                    Number(r.idle_wakeups, 2).c_str(), Number(l.idle_wakeups, 2).c_str());
+                    Number(r.IdleWakeups, 2).c_str(), Number(l.IdleWakeups, 2).c_str());
         std::printf("| wake-ups per second, in the help box | %s | - | - |\n",
-                    Number(r.help_wakeups, 2).c_str());
+                    Number(r.HelpWakeups, 2).c_str());
     }
     std::printf("| print job of 200 dropped codes, ms | %s | - | - |\n",
-                Number(r.print_job_ms, 1).c_str());
+                Number(r.PrintJobMs, 1).c_str());
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int idle_seconds = 5;
+    int idleSeconds = 5;
     int repeat = 5;
     bool callgrind = true;
     std::vector<std::string> terms;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--idle-seconds" && i + 1 < argc) {
-            idle_seconds = std::atoi(argv[++i]);
+            idleSeconds = std::atoi(argv[++i]);
         } else if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--term" && i + 1 < argc) {
@@ -535,11 +534,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> lines = DocumentLines();
-    size_t document_bytes = 0;
+    size_t documentBytes = 0;
     for (const std::string& line : lines)
-        document_bytes += line.size() + 1;
+        documentBytes += line.size() + 1;
 
-    auto reader_of = [](const std::string& path) {
+    auto readerOf = [](const std::string& path) {
         return Program{"docreader",
                        {path},
                        {},
@@ -550,35 +549,35 @@ int main(int argc, char** argv) {
                        },
                        "\x1b"};
     };
-    auto less_of = [](const std::string& path, const std::string& last_line) {
+    auto lessOf = [](const std::string& path, const std::string& lastLine) {
         return Program{"less",
                        {"/usr/bin/less", path},
                        {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
-                       [last_line](const PtyTerminal& t) {
-                           return t.RowText(t.Rows() - 1).rfind(last_line, 0) == 0 &&
+                       [lastLine](const PtyTerminal& t) {
+                           return t.RowText(t.Rows() - 1).rfind(lastLine, 0) == 0 &&
                                   t.RowText(t.Rows())[0] != ' ';
                        },
                        "q"};
     };
-    Program reader = reader_of(docs.reader);
-    Program less = less_of(docs.plain, lines[23]);
-    Program flood_reader = reader_of(docs.flood_reader);
-    Program flood_less = less_of(docs.flood_plain, "24");
+    Program reader = readerOf(docs.Reader);
+    Program less = lessOf(docs.Plain, lines[23]);
+    Program floodReader = readerOf(docs.FloodReader);
+    Program floodLess = lessOf(docs.FloodPlain, "24");
 
     std::printf(
         "Document: %zu bytes, %zu lines; 80 x 25; %d runs a terminal; callgrind %s; idle %d s\n",
-        document_bytes, lines.size(), repeat, callgrind ? "on" : "off", idle_seconds);
+        documentBytes, lines.size(), repeat, callgrind ? "on" : "off", idleSeconds);
     for (const std::string& term : terms) {
         Figures r, l;
         for (int run = 0; run < repeat; ++run) {
             RunCommands(reader, true, term, docs, r);
             RunCommands(less, false, term, docs, l);
         }
-        RunFlood(flood_reader, true, term, r);
-        RunFlood(flood_less, false, term, l);
-        if (idle_seconds > 0) {
-            RunIdle(reader, true, term, idle_seconds, r);
-            RunIdle(less, false, term, idle_seconds, l);
+        RunFlood(floodReader, true, term, r);
+        RunFlood(floodLess, false, term, l);
+        if (idleSeconds > 0) {
+            RunIdle(reader, true, term, idleSeconds, r);
+            RunIdle(less, false, term, idleSeconds, l);
         }
         RunPrintJob(docs, term, r);
         if (callgrind) {
@@ -593,23 +592,23 @@ int main(int argc, char** argv) {
                 if (which == 0 && Start(probe, p, term)) {
                     down = e2e::KeyBytes(probe, term, Key::Down);
                     page = e2e::KeyBytes(probe, term, Key::PgDn);
-                    probe.Send(p.quit);
+                    probe.Send(p.Quit);
                     probe.WaitExit(3000);
                 }
-                long bare = Instructions(p, term, {}, docs.dir);
-                long with_downs =
-                    Instructions(p, term, std::vector<std::string>(downs, down), docs.dir);
-                long with_pages =
-                    Instructions(p, term, std::vector<std::string>(pages, page), docs.dir);
-                f.start_instructions = bare;
-                if (bare >= 0 && with_downs >= 0)
-                    f.down_instructions = (with_downs - bare) / downs;
-                if (bare >= 0 && with_pages >= 0)
-                    f.page_instructions = (with_pages - bare) / pages;
+                long bare = Instructions(p, term, {}, docs.Dir);
+                long withDowns =
+                    Instructions(p, term, std::vector<std::string>(downs, down), docs.Dir);
+                long withPages =
+                    Instructions(p, term, std::vector<std::string>(pages, page), docs.Dir);
+                f.StartInstructions = bare;
+                if (bare >= 0 && withDowns >= 0)
+                    f.DownInstructions = (withDowns - bare) / downs;
+                if (bare >= 0 && withPages >= 0)
+                    f.PageInstructions = (withPages - bare) / pages;
             }
         }
         PrintTerminal(term, r, l, repeat);
     }
-    std::system(("rm -rf '" + docs.dir + "'").c_str());
+    std::system(("rm -rf '" + docs.Dir + "'").c_str());
     return 0;
 }

@@ -179,6 +179,41 @@ void ReportDiskFull() {
     ShowMessage("Out of disk space");
 }
 
+// Ends a full page (the form feed), asks before the next one when the job
+// pauses, and starts it (the heading). False when the user stops the job.
+bool StartNextPage(ViewState& view, bool pauseEachPage) {
+    if (!ToFile) {
+        OutputWrite(&FormFeed, 1);
+    }
+    ++view.PageNumber;
+    if (pauseEachPage) {
+        if (!AskYesNo(view, "Continue with next page")) {
+            return false;
+        }
+        ShowPrintingMessage();
+    }
+    if (!ToFile) {
+        PrintPageHeading(view);
+    }
+    view.LinesOnPage = 0;
+    return true;
+}
+
+// A link marker and its digits stay out of the output, its style codes go
+// in. Returns the position after the digits. The skip ends with the range,
+// so nothing beyond printEnd (and so beyond the text) is ever read or sent.
+uint16_t SkipLinkMarker(const ViewState& view, uint16_t markerPos, uint16_t printEnd) {
+    uint16_t printPos = static_cast<uint16_t>(markerPos + 1);
+    while (printPos <= printEnd && IsStyleCode(view.Text[printPos - 1])) {
+        OutputChar(view.Text[printPos - 1]);
+        ++printPos;
+    }
+    while (printPos <= printEnd && IsDigitChar(view.Text[printPos - 1])) {
+        ++printPos;
+    }
+    return printPos;
+}
+
 // Sends the range; returns at its end or when the job is stopped, true when
 // it has reported a write error. The caller closes the output.
 bool RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseEachPage) {
@@ -195,34 +230,12 @@ bool RunJob(ViewState& view, uint16_t printStart, uint16_t printEnd, bool pauseE
             DrawStatusRow();
             return false;
         }
-        if (view.LinesOnPage == linesPerPage && !view.MidLine) {
-            if (!ToFile) {
-                OutputWrite(&FormFeed, 1);
-            }
-            ++view.PageNumber;
-            if (pauseEachPage) {
-                if (!AskYesNo(view, "Continue with next page")) {
-                    return false;
-                }
-                ShowPrintingMessage();
-            }
-            if (!ToFile) {
-                PrintPageHeading(view);
-            }
-            view.LinesOnPage = 0;
+        if (view.LinesOnPage == linesPerPage && !view.MidLine &&
+            !StartNextPage(view, pauseEachPage)) {
+            return false;
         }
-        // A link marker and its digits stay out of the output, its style
-        // codes go in. The skip ends with the range, so nothing beyond
-        // PrintEnd (and so beyond the text) is ever read or sent.
         if (view.Text[printPos - 1] == LinkMarker) {
-            ++printPos;
-            while (printPos <= printEnd && IsStyleCode(view.Text[printPos - 1])) {
-                OutputChar(view.Text[printPos - 1]);
-                ++printPos;
-            }
-            while (printPos <= printEnd && IsDigitChar(view.Text[printPos - 1])) {
-                ++printPos;
-            }
+            printPos = SkipLinkMarker(view, printPos, printEnd);
         }
         if (printPos <= printEnd) {
             const uint8_t c = view.Text[printPos - 1];

@@ -47,39 +47,39 @@ struct Field {
 };
 
 // What the entry below edits and what came back; up to two edits in a row.
-Field fields[2];
-int editCount;
-int editsDone;
-ShortString returned[2];
-uint16_t results[2];
+Field Fields[2];
+int EditCount;
+int EditsDone;
+ShortString ReturnedTexts[2];
+uint16_t Results[2];
 
 void EditFields() {
     ConsoleStartUp();
     SelectVideoSegment();
     CursorStartUp();
     NormalAttr = TestNormalAttr;
-    for (editsDone = 0; editsDone < editCount;) {
-        const Field& field = fields[editsDone];
-        returned[editsDone] = FieldEditor(field.Column, FieldRow, MakeShortString(field.Default),
-                                          field.MaxLength, EditorResult);
-        results[editsDone] = EditorResult;
-        ++editsDone;
+    for (EditsDone = 0; EditsDone < EditCount;) {
+        const Field& field = Fields[EditsDone];
+        ReturnedTexts[EditsDone] = FieldEditor(
+            field.Column, FieldRow, MakeShortString(field.Default), field.MaxLength, EditorResult);
+        Results[EditsDone] = EditorResult;
+        ++EditsDone;
     }
 }
 
 ScriptOutcome RunEdits(std::initializer_list<Field> toEdit, const std::string& keys) {
     ScriptReset(AdapterKind::Vga, FieldRow);
     InsertMode = true;
-    editCount = 0;
+    EditCount = 0;
     for (const Field& field : toEdit) {
-        fields[editCount++] = field;
+        Fields[EditCount++] = field;
     }
     ScriptKeys(keys);
     return ScriptRun(EditFields);
 }
 
 std::string Returned(int edit) {
-    return std::string(returned[edit].Chars, returned[edit].Length);
+    return std::string(ReturnedTexts[edit].Chars, ReturnedTexts[edit].Length);
 }
 
 std::string RowText(uint8_t column, uint8_t length) {
@@ -147,7 +147,7 @@ TEST_P(FieldEditorCases, ReturnsTheEditedText) {
     ScriptOutcome outcome = RunEdits({edit.Edited}, edit.Keys);
     ASSERT_EQ(outcome.End, ScriptEnd::Returned);
     EXPECT_EQ(Returned(0), edit.Expected);
-    EXPECT_EQ(results[0], edit.Result);
+    EXPECT_EQ(Results[0], edit.Result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FieldEditorCases, ::testing::ValuesIn(EditCases),

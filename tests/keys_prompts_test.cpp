@@ -14,16 +14,16 @@ struct ReadKey {
     bool Extended;
 };
 
-std::vector<ReadKey> keysRead;
-ViewState promptView;
-std::vector<bool> answers;
-std::vector<std::string> statusRowsAfterAnswers;
+std::vector<ReadKey> KeysRead;
+ViewState PromptView;
+std::vector<bool> Answers;
+std::vector<std::string> StatusRowsAfterAnswers;
 
 void ReadKeysUntilTheScriptEnds() {
     ConsoleStartUp();
     for (;;) {
         uint8_t code = ReadKeyCode();
-        keysRead.push_back({code, ExtendedKey});
+        KeysRead.push_back({code, ExtendedKey});
     }
 }
 
@@ -46,12 +46,12 @@ TEST(ReadKeyCodeTest, OrdinaryAndExtendedKeys) {
             ScriptKey(c.Code);
         }
     }
-    keysRead.clear();
+    KeysRead.clear();
     ScriptRun(ReadKeysUntilTheScriptEnds);
-    ASSERT_EQ(keysRead.size(), sizeof(cases) / sizeof(cases[0]));
-    for (size_t i = 0; i < keysRead.size(); ++i) {
-        EXPECT_EQ(keysRead[i].Code, cases[i].Code) << cases[i].Name;
-        EXPECT_EQ(keysRead[i].Extended, cases[i].Extended) << cases[i].Name;
+    ASSERT_EQ(KeysRead.size(), sizeof(cases) / sizeof(cases[0]));
+    for (size_t i = 0; i < KeysRead.size(); ++i) {
+        EXPECT_EQ(KeysRead[i].Code, cases[i].Code) << cases[i].Name;
+        EXPECT_EQ(KeysRead[i].Extended, cases[i].Extended) << cases[i].Name;
     }
     // Waiting for each key went through the DOS idle call, which moves the
     // scripted clock.
@@ -65,17 +65,17 @@ class PromptTest : public ViewerTest {
         TestDocument document;
         document.Text = "pT\rbody\r";  // printing offered: "<P>rint, " at column 9
         LoadDocument(document);
-        answers.clear();
+        Answers.clear();
     }
 };
 
 void AskUntilTheScriptEnds() {
-    PrepareScreenAndDocument(promptView);
+    PrepareScreenAndDocument(PromptView);
     DrawStatusRow();
     ExtendedKey = true;
     for (;;) {
-        answers.push_back(AskYesNo(promptView, "Continue with next page"));
-        statusRowsAfterAnswers.push_back(RowText(25));
+        Answers.push_back(AskYesNo(PromptView, "Continue with next page"));
+        StatusRowsAfterAnswers.push_back(RowText(25));
         EXPECT_TRUE(RowHasAttr(25, 1, 79, 0x70)) << "the status row is back";
         EXPECT_TRUE(ExtendedKey) << "AskYesNo reads characters, not key codes";
     }
@@ -108,13 +108,13 @@ TEST_F(PromptTest, OnlyYOrNAnswersTheQuestion) {
                 ScriptKey(key[0]);
             }
         }
-        answers.clear();
-        statusRowsAfterAnswers.clear();
+        Answers.clear();
+        StatusRowsAfterAnswers.clear();
         ScriptRun(AskUntilTheScriptEnds);
-        ASSERT_EQ(answers.size(), 1u) << c.Name;
-        EXPECT_EQ(answers[0], c.Yes) << c.Name;
-        EXPECT_EQ(promptView.LastKey, c.Yes ? 'Y' : 'N') << c.Name;
-        EXPECT_EQ(statusRowsAfterAnswers[0].substr(0, 17), "        <P>rint, ") << c.Name;
+        ASSERT_EQ(Answers.size(), 1u) << c.Name;
+        EXPECT_EQ(Answers[0], c.Yes) << c.Name;
+        EXPECT_EQ(PromptView.LastKey, c.Yes ? 'Y' : 'N') << c.Name;
+        EXPECT_EQ(StatusRowsAfterAnswers[0].substr(0, 17), "        <P>rint, ") << c.Name;
     }
 }
 
@@ -128,19 +128,19 @@ TEST_F(PromptTest, QuestionStandsOnTheStatusRowUntilAnswered) {
     EXPECT_EQ(RowText(25, 36, 10), "F1: Help, ");
 }
 
-uint32_t clockBeforeMessage;
-uint32_t clockAfterMessage;
-uint8_t keyAfterMessage;
+uint32_t ClockBeforeMessage;
+uint32_t ClockAfterMessage;
+uint8_t KeyAfterMessage;
 
 void ShowMessageThenReadAKey() {
-    PrepareScreenAndDocument(promptView);
+    PrepareScreenAndDocument(PromptView);
     DrawStatusRow();
     PcModelSetLogging(true);
     PcModelClearEvents();
-    clockBeforeMessage = ScriptClock();
+    ClockBeforeMessage = ScriptClock();
     ShowMessage("File not found");
-    clockAfterMessage = ScriptClock();
-    keyAfterMessage = ReadKeyCode();
+    ClockAfterMessage = ScriptClock();
+    KeyAfterMessage = ReadKeyCode();
 }
 
 TEST_F(PromptTest, MessageStaysTwoSecondsOverTheStatusRow) {
@@ -149,8 +149,8 @@ TEST_F(PromptTest, MessageStaysTwoSecondsOverTheStatusRow) {
     ScriptKey('q');
     ScriptEndTypeAhead();
     ScriptRun(ShowMessageThenReadAKey);
-    EXPECT_EQ(clockAfterMessage - clockBeforeMessage, 2000u);
-    EXPECT_EQ(keyAfterMessage, 'q');
+    EXPECT_EQ(ClockAfterMessage - ClockBeforeMessage, 2000u);
+    EXPECT_EQ(KeyAfterMessage, 'q');
 
     // The message and its space are the first 15 stores, in F0h from column 1
     // of the status row; nothing else is stored before the status row is

@@ -21,17 +21,17 @@ std::string Padded(const std::string& text) {
 
 class LineRenderTest : public ViewerTest {
   protected:
-    ViewState view;
+    ViewState View_;
 
     void Prepare(const std::string& text, uint8_t rows = 25) {
         LoadDocument(text);
         Start(AdapterKind::Vga, rows);
-        PrepareScreenAndDocument(view);
+        PrepareScreenAndDocument(View_);
     }
     void DrawFirstPage() {
-        view.BottomLine = 0;
-        view.DrawPos = view.LineStart[1];
-        DrawPage(view);
+        View_.BottomLine = 0;
+        View_.DrawPos = View_.LineStart[1];
+        DrawPage(View_);
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(LineRenderTest, PageRowsFromTheText) {
             std::string expected = index < c.Rows.size() ? c.Rows[index] : "";
             EXPECT_EQ(RowText(row), Padded(expected)) << c.Name << ", row " << int(row);
         }
-        EXPECT_EQ(view.BottomLine, 23) << c.Name;
+        EXPECT_EQ(View_.BottomLine, 23) << c.Name;
     }
 }
 
@@ -115,13 +115,13 @@ TEST_F(LineRenderTest, HighlightCarriesAcrossRowsOfOnePage) {
     // Row 2 always starts from the normal attribute; other rows from the
     // attribute the last drawing left.
     TextAttr = Highlight;
-    view.DrawPos = view.LineStart[2];
-    view.BottomLine = 0;
-    DrawLine(view, 2);
+    View_.DrawPos = View_.LineStart[2];
+    View_.BottomLine = 0;
+    DrawLine(View_, 2);
     EXPECT_TRUE(RowHasAttr(2, 1, 2, Normal));
     TextAttr = Highlight;
-    view.DrawPos = view.LineStart[3];
-    DrawLine(view, 7);
+    View_.DrawPos = View_.LineStart[3];
+    DrawLine(View_, 7);
     EXPECT_TRUE(RowHasAttr(7, 1, 80, Highlight));
 }
 
@@ -144,40 +144,40 @@ TEST_F(LineRenderTest, DrawLineKeepsItsWorkFieldsAsTheCallersExpect) {
     };
     for (const auto& c : cases) {
         Prepare(c.Text);
-        view.LastKey = 0x55;
-        view.DrawPos = view.LineStart[1];
-        view.BottomLine = 0;
-        DrawLine(view, 5);
-        EXPECT_EQ(view.LastKey, c.LastKey) << c.Name;
-        EXPECT_EQ(view.DrawPos, c.DrawPos) << c.Name;
-        EXPECT_EQ(view.BottomLine, 1) << c.Name;
+        View_.LastKey = 0x55;
+        View_.DrawPos = View_.LineStart[1];
+        View_.BottomLine = 0;
+        DrawLine(View_, 5);
+        EXPECT_EQ(View_.LastKey, c.LastKey) << c.Name;
+        EXPECT_EQ(View_.DrawPos, c.DrawPos) << c.Name;
+        EXPECT_EQ(View_.BottomLine, 1) << c.Name;
     }
 }
 
 TEST_F(LineRenderTest, RowPastTheEndIsBlankUnlessUpDrawsIt) {
     Prepare("one\rtwo\r");
     TextAttr = Highlight;
-    view.BottomLine = 2;  // = LineCount: the next row lies past the end
-    view.DrawPos = view.LineStart[1];
-    view.LastKey = 'x';
-    DrawLine(view, 9);
+    View_.BottomLine = 2;  // = LineCount: the next row lies past the end
+    View_.DrawPos = View_.LineStart[1];
+    View_.LastKey = 'x';
+    DrawLine(View_, 9);
     EXPECT_EQ(RowText(9), Padded(""));
     EXPECT_TRUE(RowHasAttr(9, 1, 80, Highlight)) << "blank in the current attribute";
-    EXPECT_EQ(view.DrawPos, 1) << "DrawPos stays";
-    EXPECT_EQ(view.BottomLine, 3);
+    EXPECT_EQ(View_.DrawPos, 1) << "DrawPos stays";
+    EXPECT_EQ(View_.BottomLine, 3);
 
-    view.LastKey = 0x48;
-    view.BottomLine = 2;
-    DrawLine(view, 2);
+    View_.LastKey = 0x48;
+    View_.BottomLine = 2;
+    DrawLine(View_, 2);
     EXPECT_EQ(RowText(2), Padded("one"));
 }
 
 TEST_F(LineRenderTest, TabNearTheEndWritesNothingBeyondColumn80) {
     Prepare(std::string(77, 'a') + "\tb\r");
     WriteAt(1, 3, 0x4F, "MARK");
-    view.DrawPos = 1;
-    view.BottomLine = 0;
-    DrawLine(view, 2);
+    View_.DrawPos = 1;
+    View_.BottomLine = 0;
+    DrawLine(View_, 2);
     EXPECT_EQ(RowText(2), std::string(77, 'a') + "   ");
     EXPECT_EQ(RowText(3, 1, 4), "MARK");
 }
@@ -190,15 +190,15 @@ TEST_F(LineRenderTest, DamagedDrawPositionsReadNothingOutsideTheText) {
     for (size_t i = 4; i < TextCapacity; ++i) {
         TheDocumentBlock.TextBuffer[i] = '3';
     }
-    view.DrawPos = 1;
-    view.BottomLine = 0;
-    DrawLine(view, 2);
+    View_.DrawPos = 1;
+    View_.BottomLine = 0;
+    DrawLine(View_, 2);
     EXPECT_EQ(RowText(2), Padded("a"));
 
     // A position before the text draws an empty row.
-    view.DrawPos = 0;
-    view.BottomLine = 0;
-    DrawLine(view, 3);
+    View_.DrawPos = 0;
+    View_.BottomLine = 0;
+    DrawLine(View_, 3);
     EXPECT_EQ(RowText(3), Padded(""));
 }
 
@@ -225,12 +225,12 @@ TEST_F(LineRenderTest, TitleRowInTheStatusAttribute) {
     for (const TitleCase& c : cases) {
         Prepare(c.Text);
         TextAttr = 0x1E;
-        view.LastKey = 0x33;
-        DrawTitleRow(view);
+        View_.LastKey = 0x33;
+        DrawTitleRow(View_);
         EXPECT_EQ(RowText(1), Padded(c.Row)) << c.Name;
         EXPECT_TRUE(RowHasAttr(1, 1, 80, Status)) << c.Name;
         EXPECT_EQ(TextAttr, 0x1E) << c.Name;
-        EXPECT_EQ(view.LastKey, 0x33) << c.Name;
+        EXPECT_EQ(View_.LastKey, 0x33) << c.Name;
         EXPECT_EQ(RowText(2, 1, 4), "    ") << c.Name << ": nothing spills onto row 2";
     }
 }

@@ -23,13 +23,13 @@ struct Destination {
 class OutputCharTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = TheDocumentBlock;
-        savedToFile_ = ToFile;
+        Saved_ = TheDocumentBlock;
+        SavedToFile_ = ToFile;
     }
     void TearDown() override {
         OutputClose();
-        TheDocumentBlock = saved_;
-        ToFile = savedToFile_;
+        TheDocumentBlock = Saved_;
+        ToFile = SavedToFile_;
     }
 
     // Sends `text` through OutputChar to the destination; returns the bytes
@@ -38,7 +38,7 @@ class OutputCharTest : public ::testing::Test {
         ToFile = to.File;
         TheDocumentBlock.EpsonCodes = to.File ? !to.Flag : to.Flag;  // no effect on a file
         TheDocumentBlock.StyleCharsToFile = to.File ? to.Flag : !to.Flag;
-        const std::string path = folder_.Path(to.File ? "file" : "printer");
+        const std::string path = Folder_.Path(to.File ? "file" : "printer");
         WriteWholeFile(path, "");
         PrinterAt printer(path);
         if (to.File) {
@@ -58,9 +58,9 @@ class OutputCharTest : public ::testing::Test {
         return ReadWholeFile(path);
     }
 
-    ScratchFolder folder_;
-    DocumentBlock saved_;
-    bool savedToFile_ = false;
+    ScratchFolder Folder_;
+    DocumentBlock Saved_;
+    bool SavedToFile_ = false;
 };
 
 constexpr Destination EpsonPrinter{false, true};
@@ -123,8 +123,8 @@ TEST_F(OutputCharTest, AStyledLineOnEachDestination) {
 }
 
 TEST_F(OutputCharTest, EachCharactersBytesReachThePrinterBeforeTheNextCharacter) {
-    FifoReader reader(folder_.Path("fifo"));
-    PrinterAt printer(folder_.Path("fifo"));
+    FifoReader reader(Folder_.Path("fifo"));
+    PrinterAt printer(Folder_.Path("fifo"));
     ToFile = false;
     TheDocumentBlock.EpsonCodes = 1;
     ASSERT_TRUE(OutputOpen("LPT1", 4));

@@ -17,20 +17,20 @@ class ScratchFolder {
   public:
     ScratchFolder() {
         char pattern[] = "/tmp/docreader-out-XXXXXX";
-        path_ = mkdtemp(pattern);
-        chmod(path_.c_str(), 0755);
+        Path_ = mkdtemp(pattern);
+        chmod(Path_.c_str(), 0755);
     }
     ~ScratchFolder() {
-        const std::string command = "rm -rf '" + path_ + "'";
+        const std::string command = "rm -rf '" + Path_ + "'";
         if (std::system(command.c_str()) != 0) {
         }
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    std::string Path(const std::string& name) const { return Path_ + "/" + name; }
 
   private:
-    std::string path_;
+    std::string Path_;
 };
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -62,7 +62,7 @@ class FifoReader {
   public:
     explicit FifoReader(const std::string& path) {
         mkfifo(path.c_str(), 0644);
-        fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        Fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     }
     ~FifoReader() { Close(); }
     FifoReader(const FifoReader&) = delete;
@@ -72,7 +72,7 @@ class FifoReader {
         std::string bytes;
         char chunk[4096];
         ssize_t got;
-        while (fd_ >= 0 && (got = read(fd_, chunk, sizeof chunk)) > 0) {
+        while (Fd_ >= 0 && (got = read(Fd_, chunk, sizeof chunk)) > 0) {
             bytes.append(chunk, static_cast<size_t>(got));
         }
         return bytes;
@@ -81,17 +81,17 @@ class FifoReader {
     // -1 while a writer holds it.
     ssize_t ReadResult() {
         char byte;
-        return read(fd_, &byte, 1);
+        return read(Fd_, &byte, 1);
     }
     void Close() {
-        if (fd_ >= 0) {
-            close(fd_);
-            fd_ = -1;
+        if (Fd_ >= 0) {
+            close(Fd_);
+            Fd_ = -1;
         }
     }
 
   private:
-    int fd_ = -1;
+    int Fd_ = -1;
 };
 
 // Runs `body` with the effective user id of an unprivileged user when the

@@ -42,7 +42,7 @@ constexpr Registers QueryVgaStateSize{0x1C00, 0x0000, 0x0007, 0x0000};
 constexpr Registers QueryVgaVideoAccess{0x1200, 0x0032, 0x0000, 0x0000};
 constexpr Registers QueryEgaInformation{0x1200, 0x0010, 0xFFFF, 0x0000};
 
-const BiosCase biosCases[] = {
+const BiosCase BiosCases[] = {
     // AH=0Fh: mode in AL, 80 columns in AH, page 0 in BH.
     {AdapterKind::Monochrome, "get mode", {0x0F00, 0x1234, 0, 0}, {0x5007, 0x0034, 0, 0}},
     {AdapterKind::Cga, "get mode", {0x0F00, 0x1234, 0, 0}, {0x5003, 0x0034, 0, 0}},
@@ -69,7 +69,7 @@ const BiosCase biosCases[] = {
 };
 
 TEST(PcModelBios, AnswersAsTheAdaptersBios) {
-    for (const BiosCase& c : biosCases) {
+    for (const BiosCase& c : BiosCases) {
         PcModelReset(c.Adapter, 25);
         Registers out = Call(c.In);
         SCOPED_TRACE(std::string(AdapterName(c.Adapter)) + " " + c.Query);

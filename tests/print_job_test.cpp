@@ -66,15 +66,15 @@ class PrintJobTest : public ViewerTest {
         ViewerTest::SetUp();
         PcModelSetLogging(true);
         char here[PATH_MAX];
-        savedFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
+        SavedFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
         // Relative names keep file names within the 28-character field.
-        ASSERT_EQ(chdir(folder_.Path("").c_str()), 0);
+        ASSERT_EQ(chdir(Folder_.Path("").c_str()), 0);
         WriteWholeFile(PrinterPath(), "");
         setenv("DOCREADER_LPT1", PrinterPath().c_str(), 1);
     }
     void TearDown() override {
         unsetenv("DOCREADER_LPT1");
-        if (chdir(savedFolder_.c_str()) != 0) {
+        if (chdir(SavedFolder_.c_str()) != 0) {
         }
         ViewerTest::TearDown();
     }
@@ -92,7 +92,7 @@ class PrintJobTest : public ViewerTest {
         EXPECT_EQ(Run().End, ScriptEnd::KeysUsedUp);
     }
 
-    std::string PrinterPath() const { return folder_.Path("lpt1"); }
+    std::string PrinterPath() const { return Folder_.Path("lpt1"); }
     std::string Printed() const { return ReadWholeFile(PrinterPath()); }
 
     // The texts stored on the status row in one attribute, in the order they
@@ -124,8 +124,8 @@ class PrintJobTest : public ViewerTest {
     static std::vector<std::string> Prompts() { return StatusRowTexts(0x1E); }
     static std::vector<std::string> Messages() { return StatusRowTexts(0xF0); }
 
-    ScratchFolder folder_;
-    std::string savedFolder_;
+    ScratchFolder Folder_;
+    std::string SavedFolder_;
 };
 
 const std::string WholeToPrinterNoPause = "PW\rNN";  // page length as shown
@@ -168,7 +168,7 @@ TEST_F(PrintJobTest, WholeDocumentToThePrinterAsAFileOrAFifo) {
             Load('p', c.Body);
             std::string printed;
             if (fifo) {
-                const std::string path = folder_.Path("fifo");
+                const std::string path = Folder_.Path("fifo");
                 unlink(path.c_str());
                 FifoReader reader(path);
                 setenv("DOCREADER_LPT1", path.c_str(), 1);
@@ -514,7 +514,7 @@ TEST_F(PrintJobTest, APrinterThatIsNotReady) {
     mkfifo("fifo-without-reader", 0644);
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        setenv("DOCREADER_LPT1", folder_.Path(path).c_str(), 1);
+        setenv("DOCREADER_LPT1", Folder_.Path(path).c_str(), 1);
         Load('p', NumberedLines(2));
         RunKeys("PW");
         EXPECT_EQ(ScriptBellCount(), 1u);

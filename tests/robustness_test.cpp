@@ -39,20 +39,20 @@ class RobustnessTest : public ViewerTest {
     void SetUp() override {
         ViewerTest::SetUp();
         char here[PATH_MAX];
-        savedFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
-        ASSERT_EQ(chdir(folder_.Path("").c_str()), 0);
-        WriteWholeFile(folder_.Path("lpt1"), "");
-        setenv("DOCREADER_LPT1", folder_.Path("lpt1").c_str(), 1);
+        SavedFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
+        ASSERT_EQ(chdir(Folder_.Path("").c_str()), 0);
+        WriteWholeFile(Folder_.Path("lpt1"), "");
+        setenv("DOCREADER_LPT1", Folder_.Path("lpt1").c_str(), 1);
     }
     void TearDown() override {
         unsetenv("DOCREADER_LPT1");
-        if (chdir(savedFolder_.c_str()) != 0) {
+        if (chdir(SavedFolder_.c_str()) != 0) {
         }
         ViewerTest::TearDown();
     }
 
-    ScratchFolder folder_;
-    std::string savedFolder_;
+    ScratchFolder Folder_;
+    std::string SavedFolder_;
 };
 
 struct DamagedRun {
@@ -207,7 +207,7 @@ TEST_F(RobustnessTest, APrinterThatFailsMidJobLetsTheJobRunToItsEnd) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(std::string(seen, got > 0 ? static_cast<size_t>(got) : 0u),
               " More..   24, bells 0, keys left 0");
-    EXPECT_EQ(ReadWholeFile(folder_.Path("lpt1")), PrinterStream(299).substr(0, Limit));
+    EXPECT_EQ(ReadWholeFile(Folder_.Path("lpt1")), PrinterStream(299).substr(0, Limit));
 }
 
 }  // namespace

@@ -86,21 +86,21 @@ void ReadForever() {
         ReadCharacter();
 }
 
-uint32_t keysRead;
+uint32_t KeysRead;
 void CountKeysUntilEsc() {
     for (;;) {
         while (!KeyAvailable())
             DosIdle();
         if (ReadCharacter() == 27)
             ExitProgram(3);
-        ++keysRead;
+        ++KeysRead;
     }
 }
 
 // A print job: polls for Esc between many characters and finishes.
-uint32_t polls;
+uint32_t Polls;
 void PollWhilePrinting() {
-    for (polls = 0; polls < 50000; ++polls) {
+    for (Polls = 0; Polls < 50000; ++Polls) {
         if (KeyAvailable())
             ReadCharacter();
     }
@@ -114,14 +114,14 @@ void PollForever() {
 void ReturnAtOnce() {}
 
 TEST_F(ScriptedFront, RunEndsWithTheExitCode) {
-    keysRead = 0;
+    KeysRead = 0;
     ScriptText("ab");
     ScriptKey(27);
     ScriptKey('z');
     ScriptOutcome outcome = ScriptRun(CountKeysUntilEsc);
     EXPECT_EQ(outcome.End, ScriptEnd::Exited);
     EXPECT_EQ(outcome.ExitCode, 3);
-    EXPECT_EQ(keysRead, 2u);
+    EXPECT_EQ(KeysRead, 2u);
     EXPECT_EQ(ScriptKeysLeft(), 1u);
 }
 
@@ -133,17 +133,17 @@ TEST_F(ScriptedFront, RunEndsWhenAReadFindsTheScriptUsedUp) {
 }
 
 TEST_F(ScriptedFront, KeyWaitWithTheScriptUsedUpEndsTheRun) {
-    keysRead = 0;
+    KeysRead = 0;
     ScriptKey('a');
     EXPECT_EQ(ScriptRun(CountKeysUntilEsc).End, ScriptEnd::KeysUsedUp);
-    EXPECT_EQ(keysRead, 1u);
+    EXPECT_EQ(KeysRead, 1u);
     EXPECT_EQ(ScriptRun(PollForever).End, ScriptEnd::KeysUsedUp);
 }
 
 TEST_F(ScriptedFront, PollingBetweenCharactersDoesNotEndTheRun) {
     ScriptOutcome outcome = ScriptRun(PollWhilePrinting);
     EXPECT_EQ(outcome.End, ScriptEnd::Returned);
-    EXPECT_EQ(polls, 50000u);
+    EXPECT_EQ(Polls, 50000u);
 }
 
 TEST_F(ScriptedFront, EntryThatReturnsIsReported) {
@@ -156,7 +156,7 @@ void ExitFromInside() {
 }
 
 TEST_F(ScriptedFront, NestedRunEndsOnlyItself) {
-    keysRead = 0;
+    KeysRead = 0;
     ScriptKey(27);
     ScriptOutcome outcome = ScriptRun(ExitFromInside);
     EXPECT_EQ(outcome.End, ScriptEnd::Exited);

@@ -61,30 +61,30 @@ struct NavigationCase {
 // A 25-row screen shows 23 document rows; the document has 100 lines.
 TEST_F(ViewerLoopTest, NavigationOnA25RowScreen) {
     using namespace ScanCode;
-    const Key Up = Ext(ScanCode::Up), Down = Ext(ScanCode::Down), PgUp = Ext(ScanCode::PgUp),
-              PgDn = Ext(ScanCode::PgDn), Home = Ext(ScanCode::Home), End = Ext(ScanCode::End);
-    std::vector<Key> toBottom90 = {End};
+    const Key up = Ext(ScanCode::Up), down = Ext(ScanCode::Down), pgUp = Ext(ScanCode::PgUp),
+              pgDn = Ext(ScanCode::PgDn), home = Ext(ScanCode::Home), end = Ext(ScanCode::End);
+    std::vector<Key> toBottom90 = {end};
     for (int i = 0; i < 10; ++i) {
-        toBottom90.push_back(Up);
+        toBottom90.push_back(up);
     }
     std::vector<Key> from90PgDn = toBottom90;
-    from90PgDn.push_back(PgDn);
+    from90PgDn.push_back(pgDn);
     const NavigationCase cases[] = {
         {"start", {}, 1, 23, " More.."},
-        {"page forward keeps the old bottom line", {PgDn}, 23, 45, " More.."},
-        {"page back from 45 goes to the top", {PgDn, PgUp}, 1, 23, " More.."},
-        {"page back from 67 keeps the old top line", {PgDn, PgDn, PgUp}, 23, 45, " More.."},
+        {"page forward keeps the old bottom line", {pgDn}, 23, 45, " More.."},
+        {"page back from 45 goes to the top", {pgDn, pgUp}, 1, 23, " More.."},
+        {"page back from 67 keeps the old top line", {pgDn, pgDn, pgUp}, 23, 45, " More.."},
         {"line back to bottom line 90", toBottom90, 68, 90, " More.."},
         {"page forward from 90 shows the last page", from90PgDn, 78, 100, " End   "},
-        {"end", {End}, 78, 100, " End   "},
-        {"line forward at the end does nothing", {End, Down}, 78, 100, " End   "},
-        {"page forward at the end does nothing", {End, PgDn}, 78, 100, " End   "},
-        {"home", {PgDn, PgDn, Home}, 1, 23, " More.."},
-        {"line forward", {Down}, 2, 24, " More.."},
-        {"line back to line 1", {Down, Up}, 1, 23, " More.."},
-        {"line back at the top does nothing", {Up}, 1, 23, " More.."},
-        {"page back at the top redraws the first page", {PgUp}, 1, 23, " More.."},
-        {"four pages forward", {PgDn, PgDn, PgDn, PgDn}, 78, 100, " End   "},
+        {"end", {end}, 78, 100, " End   "},
+        {"line forward at the end does nothing", {end, down}, 78, 100, " End   "},
+        {"page forward at the end does nothing", {end, pgDn}, 78, 100, " End   "},
+        {"home", {pgDn, pgDn, home}, 1, 23, " More.."},
+        {"line forward", {down}, 2, 24, " More.."},
+        {"line back to line 1", {down, up}, 1, 23, " More.."},
+        {"line back at the top does nothing", {up}, 1, 23, " More.."},
+        {"page back at the top redraws the first page", {pgUp}, 1, 23, " More.."},
+        {"four pages forward", {pgDn, pgDn, pgDn, pgDn}, 78, 100, " End   "},
     };
     for (const NavigationCase& c : cases) {
         LoadDocument(NumberedLines(100));

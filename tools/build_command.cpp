@@ -174,62 +174,60 @@ bool Refuse(std::ostream& err, const std::string& message) {
     return false;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
-    bool onlyFiles = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-            options.Files.push_back(arg);
-            continue;
-        }
-        const bool takesValue =
-            arg == "--reader" || arg == "--preview" || arg == "--colours" || arg == "--colors";
-        std::string value;
-        if (takesValue) {
-            // A value never starts with -: "--reader --markup" is a missing
-            // value, not a reader named --markup.
-            if (i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')) {
-                return Refuse(err, arg +
-                                       " wants a value (a file whose name starts with - "
-                                       "can be given as ./-name)");
-            }
-            value = args[++i];
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-        } else if (arg == "--raw") {
-            options.Raw = true;
-        } else if (arg == "--markup") {
-            options.Markup = true;
-        } else if (arg == "--no-wrap") {
-            options.NoWrap = true;
-        } else if (arg == "--print") {
-            options.Print = true;
-        } else if (arg == "--file") {
-            options.File = true;
-        } else if (arg == "--extract") {
-            options.Extract = true;
-        } else if (arg == "--reader") {
-            options.Reader = value;
-        } else if (arg == "--preview") {
-            options.Preview = value;
-        } else if (arg == "--colours" || arg == "--colors") {
-            options.HaveColours = true;
-            if (!ParseColours(value, options.Colour)) {
-                return Refuse(err,
-                              "--colours wants three hex bytes NORMAL,HIGHLIGHT,STATUS such as "
-                              "0F,0E,70, not '" +
-                                  value + "'");
-            }
-        } else {
-            return Refuse(err, "unknown option " + arg + " (see --help)");
-        }
+// Takes the value of the option at args[i] into `value`, moving i past it.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value,
+               std::ostream& err) {
+    const std::string& arg = args[i];
+    // A value never starts with -: "--reader --markup" is a missing
+    // value, not a reader named --markup.
+    if (i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')) {
+        return Refuse(err, arg +
+                               " wants a value (a file whose name starts with - "
+                               "can be given as ./-name)");
     }
-    if (options.Help) {
-        return true;
+    value = args[++i];
+    return true;
+}
+
+// Sets what one option (and its value, if it takes one) asks for.
+bool SetOption(const std::string& arg, const std::string& value, Options& options, bool& onlyFiles,
+               std::ostream& err) {
+    if (arg == "--") {
+        onlyFiles = true;
+    } else if (arg == "--help" || arg == "-h") {
+        options.Help = true;
+    } else if (arg == "--raw") {
+        options.Raw = true;
+    } else if (arg == "--markup") {
+        options.Markup = true;
+    } else if (arg == "--no-wrap") {
+        options.NoWrap = true;
+    } else if (arg == "--print") {
+        options.Print = true;
+    } else if (arg == "--file") {
+        options.File = true;
+    } else if (arg == "--extract") {
+        options.Extract = true;
+    } else if (arg == "--reader") {
+        options.Reader = value;
+    } else if (arg == "--preview") {
+        options.Preview = value;
+    } else if (arg == "--colours" || arg == "--colors") {
+        options.HaveColours = true;
+        if (!ParseColours(value, options.Colour)) {
+            return Refuse(err,
+                          "--colours wants three hex bytes NORMAL,HIGHLIGHT,STATUS such as "
+                          "0F,0E,70, not '" +
+                              value + "'");
+        }
+    } else {
+        return Refuse(err, "unknown option " + arg + " (see --help)");
     }
+    return true;
+}
+
+// The options and files that go together, for the work they ask for.
+bool CheckCombination(const Options& options, std::ostream& err) {
     if (options.Raw && options.Markup) {
         return Refuse(err, options.Extract ? "--extract takes --markup or --raw, not both"
                                            : "--raw and --markup do not go together: --raw "
@@ -260,6 +258,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
                       "name a file (./- for a file named -)");
     }
     return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    bool onlyFiles = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.Files.push_back(arg);
+            continue;
+        }
+        const bool takesValue =
+            arg == "--reader" || arg == "--preview" || arg == "--colours" || arg == "--colors";
+        std::string value;
+        if (takesValue && !TakeValue(args, i, value, err)) {
+            return false;
+        }
+        if (!SetOption(arg, value, options, onlyFiles, err)) {
+            return false;
+        }
+    }
+    return options.Help || CheckCombination(options, err);
 }
 
 // The one block of a reader file, or an error naming the file.
@@ -358,19 +377,76 @@ bool SameFileAs(const OutputPlan& plan, const std::string& other, const char* ro
     return true;
 }
 
+// The reader to copy: --reader, or the docreader beside the builder.
+std::string ReaderPath(const Options& options) {
+    if (!options.Reader.empty()) {
+        return options.Reader;
+    }
+    const std::string own = OwnDirectory();
+    return (own.empty() ? "." : own) + "/docreader";
+}
+
+bool PlanNamedOutput(const std::string& path, OutputPlan& plan, std::ostream& err) {
+    std::string error;
+    if (!PlanOutput(path, plan, error)) {
+        Say(err, Where(path) + "error: cannot write it: " + error);
+        return false;
+    }
+    return true;
+}
+
+// Writes the planned output, with the plan's note first. 0 or Failure.
+int WritePlanned(const OutputPlan& plan, const std::vector<uint8_t>& bytes, bool executable,
+                 std::ostream& err) {
+    if (!plan.Note.empty()) {
+        Say(err, Where(plan.Shown) + "note: " + plan.Note);
+    }
+    std::string error;
+    if (!WriteOutput(plan, bytes, executable, error)) {
+        Say(err, Where(plan.Shown) + "error: cannot write it: " + error);
+        return Failure;
+    }
+    return 0;
+}
+
+// What goes into the reader's block: the document, the colours, and the
+// output it offers, which a header line decides over --print and --file.
+BlockContents ContentsFor(const Options& options, const std::string& input,
+                          const std::string& document, std::ostream& err) {
+    BlockContents contents;
+    contents.Text = document;
+    contents.Colour = options.Colour;
+    if (HasHeaderLine(document)) {
+        contents.PrintAllowed = document[0] == PrintHeader;
+        contents.FileAllowed = document[0] == PrintAndFileHeader;
+        if (options.Print || options.File) {
+            Say(err, Where(input, 1) + "note: the header line '" + document[0] +
+                         "' decides about printing; --print and --file are not used");
+        }
+    } else {
+        contents.PrintAllowed = options.Print;
+        contents.FileAllowed = options.File;
+    }
+    return contents;
+}
+
+int RunPreviewOf(const std::vector<uint8_t>& file, std::ostream& err) {
+    std::string error;
+    const int status = RunPreview(file, error);
+    if (status < 0) {
+        Say(err, "docreader-build: error: the preview: " + error);
+        return Failure;
+    }
+    return status;
+}
+
 int Build(const Options& options, std::ostream& err) {
     const bool preview = !options.Preview.empty();
     const std::string& input = preview ? options.Preview : options.Files[0];
-    std::string reader = options.Reader;
-    if (reader.empty()) {
-        const std::string own = OwnDirectory();
-        reader = (own.empty() ? "." : own) + "/docreader";
-    }
+    const std::string reader = ReaderPath(options);
     OutputPlan plan;
     if (!preview) {
-        std::string error;
-        if (!PlanOutput(options.Files[1], plan, error)) {
-            Say(err, Where(options.Files[1]) + "error: cannot write it: " + error);
+        if (!PlanNamedOutput(options.Files[1], plan, err)) {
             return Failure;
         }
         if (SameFileAs(plan, input, "INPUT", err) || SameFileAs(plan, reader, "reader", err)) {
@@ -393,38 +469,8 @@ int Build(const Options& options, std::ostream& err) {
     for (const std::string& warning : ColourWarnings(options.Colour)) {
         Say(err, "docreader-build: warning: --colours: " + warning);
     }
-    BlockContents contents;
-    contents.Text = document;
-    contents.Colour = options.Colour;
-    if (HasHeaderLine(document)) {
-        contents.PrintAllowed = document[0] == PrintHeader;
-        contents.FileAllowed = document[0] == PrintAndFileHeader;
-        if (options.Print || options.File) {
-            Say(err, Where(input, 1) + "note: the header line '" + document[0] +
-                         "' decides about printing; --print and --file are not used");
-        }
-    } else {
-        contents.PrintAllowed = options.Print;
-        contents.FileAllowed = options.File;
-    }
-    PatchBlock(file, offset, contents);
-    std::string error;
-    if (preview) {
-        const int status = RunPreview(file, error);
-        if (status < 0) {
-            Say(err, "docreader-build: error: the preview: " + error);
-            return Failure;
-        }
-        return status;
-    }
-    if (!plan.Note.empty()) {
-        Say(err, Where(plan.Shown) + "note: " + plan.Note);
-    }
-    if (!WriteOutput(plan, file, true, error)) {
-        Say(err, Where(plan.Shown) + "error: cannot write it: " + error);
-        return Failure;
-    }
-    return 0;
+    PatchBlock(file, offset, ContentsFor(options, input, document, err));
+    return preview ? RunPreviewOf(file, err) : WritePlanned(plan, file, true, err);
 }
 
 bool WriteStandardOutput(std::ostream& out, const std::string& text, std::ostream& err) {
@@ -445,9 +491,7 @@ int Extract(const Options& options, std::ostream& out, std::ostream& err, bool o
     const bool toStandardOutput = options.Files.size() == 1 || options.Files[1] == "-";
     OutputPlan plan;
     if (!toStandardOutput) {
-        std::string error;
-        if (!PlanOutput(options.Files[1], plan, error)) {
-            Say(err, Where(options.Files[1]) + "error: cannot write it: " + error);
+        if (!PlanNamedOutput(options.Files[1], plan, err)) {
             return Failure;
         }
         if (SameFileAs(plan, reader, "reader", err)) {
@@ -478,14 +522,7 @@ int Extract(const Options& options, std::ostream& out, std::ostream& err, bool o
     if (toStandardOutput) {
         return WriteStandardOutput(out, text, err) ? 0 : Failure;
     }
-    if (!plan.Note.empty()) {
-        Say(err, Where(plan.Shown) + "note: " + plan.Note);
-    }
-    if (!WriteOutput(plan, std::vector<uint8_t>(text.begin(), text.end()), false, error)) {
-        Say(err, Where(plan.Shown) + "error: cannot write it: " + error);
-        return Failure;
-    }
-    return 0;
+    return WritePlanned(plan, std::vector<uint8_t>(text.begin(), text.end()), false, err);
 }
 
 }  // namespace

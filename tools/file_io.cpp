@@ -110,6 +110,63 @@ std::string TemporaryName(std::mt19937& random) {
     return name;
 }
 
+// Creates a new file in `folder` under a name drawn from `random` (kept in
+// `temporary`) that a break signal removes, its slot in `slot`. The open
+// file, or -1 with errno saying why.
+int CreateTemporary(int folder, std::mt19937& random, std::string& temporary, int& slot) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryName(random);
+        BlockBreakSignals();
+        fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            slot = RemoveOnSignal(folder, temporary.c_str(), false);
+        }
+        UnblockBreakSignals();
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    return fd;
+}
+
+// Gives the temporary file `fd` the replaced file's owner, writes `bytes`
+// into it, sets its mode and closes it. False with the reason in `failure`;
+// the file is closed either way.
+bool FillTemporary(int fd, const OutputPlan& plan, const std::vector<uint8_t>& bytes,
+                   bool executable, std::string& failure) {
+    mode_t mode = (executable ? 0777 : 0666) & ~CurrentUmask();
+    bool ok = true;
+    if (plan.Replaces) {
+        mode = plan.Mode;
+        if (executable) {
+            mode |= (mode & 0444) >> 2;
+        }
+        struct stat fresh;
+        if (fstat(fd, &fresh) == 0 && (fresh.st_uid != plan.Owner || fresh.st_gid != plan.Group) &&
+            fchown(fd, plan.Owner, plan.Group) != 0) {
+            ok = false;
+            failure = "it belongs to user " + std::to_string(plan.Owner) + " and group " +
+                      std::to_string(plan.Group) +
+                      ", and the new file cannot be given that owner (" + std::strerror(errno) +
+                      "); it is left as it was";
+        }
+    }
+    if (ok && !WriteAll(fd, bytes)) {
+        ok = false;
+        failure = std::strerror(errno);
+    }
+    if (ok && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) {
+        ok = false;
+        failure = std::strerror(errno);
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = std::strerror(errno);
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool ReadFileUpTo(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
@@ -210,20 +267,8 @@ bool WriteOutput(const OutputPlan& plan, const std::vector<uint8_t>& bytes, bool
     std::random_device seed;
     std::mt19937 random(seed());
     std::string temporary;
-    int fd = -1;
     int slot = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(random);
-        BlockBreakSignals();
-        fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            slot = RemoveOnSignal(folder, temporary.c_str(), false);
-        }
-        UnblockBreakSignals();
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
+    const int fd = CreateTemporary(folder, random, temporary, slot);
     if (fd < 0) {
         error = "cannot create a file beside it: " + std::string(std::strerror(errno));
         close(folder);
@@ -237,36 +282,8 @@ bool WriteOutput(const OutputPlan& plan, const std::vector<uint8_t>& bytes, bool
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &oldSizeAction);
 
-    mode_t mode = (executable ? 0777 : 0666) & ~CurrentUmask();
-    bool ok = true;
     std::string failure;
-    if (plan.Replaces) {
-        mode = plan.Mode;
-        if (executable) {
-            mode |= (mode & 0444) >> 2;
-        }
-        struct stat fresh;
-        if (fstat(fd, &fresh) == 0 && (fresh.st_uid != plan.Owner || fresh.st_gid != plan.Group) &&
-            fchown(fd, plan.Owner, plan.Group) != 0) {
-            ok = false;
-            failure = "it belongs to user " + std::to_string(plan.Owner) + " and group " +
-                      std::to_string(plan.Group) +
-                      ", and the new file cannot be given that owner (" + std::strerror(errno) +
-                      "); it is left as it was";
-        }
-    }
-    if (ok && !WriteAll(fd, bytes)) {
-        ok = false;
-        failure = std::strerror(errno);
-    }
-    if (ok && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) {
-        ok = false;
-        failure = std::strerror(errno);
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        failure = std::strerror(errno);
-    }
+    bool ok = FillTemporary(fd, plan, bytes, executable, failure);
     if (ok && renameat(folder, temporary.c_str(), folder, plan.Name.c_str()) != 0) {
         ok = false;
         failure = std::strerror(errno);

@@ -51,97 +51,134 @@ unsigned LinkTarget(const std::string& text, size_t digitsAt, bool& hasDigits) {
     return value & 0xFFFF;
 }
 
-}  // namespace
-
-InputLines UnwrappedLines(const std::string& text) {
-    const auto ends = std::count(text.begin(), text.end(), LineEndChar);
-    InputLines lines(static_cast<size_t>(ends) + 1);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = static_cast<unsigned>(i + 1);
+// The wrapped text as it grows from the old one, with where the old text
+// went, for the label links and the warnings.
+struct Wrapping {
+    explicit Wrapping(const std::string& old) : Old(old), NewIndex(old.size() + 1, 0) {
+        Wrapped.reserve(old.size() + old.size() / 64);
     }
-    return lines;
+
+    const std::string& Old;
+    std::string Wrapped;
+    // Where each byte of the old text (and its end) stands in the new one.
+    std::vector<size_t> NewIndex;
+    // The new line on which each old line starts.
+    std::vector<size_t> NewLineOfOld;
+    // The input line of each new line.
+    InputLines InputLineOfNew;
+};
+
+void CopyOld(Wrapping& wrapping, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        wrapping.NewIndex[i] = wrapping.Wrapped.size();
+        wrapping.Wrapped.push_back(wrapping.Old[i]);
+    }
 }
 
-InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warnings) {
-    const std::string& old = document.Text;
-    std::string wrapped;
-    wrapped.reserve(old.size() + old.size() / 64);
-    // Where each byte of the old text (and its end) stands in the new one.
-    std::vector<size_t> newIndex(old.size() + 1, 0);
-    // The new line on which each old line starts.
-    std::vector<size_t> newLineOfOld;
-    InputLines inputLines;
-    const bool header = HasHeaderLine(old);
+// Where the row from `rowStart` passes the screen's columns, or `lineEnd`
+// when the rest of the line fits; `firstVisible` gets the row's first byte
+// that shows and is no blank (`lineEnd` when there is none before the cut).
+size_t RowOverflow(const std::string& old, const std::vector<unsigned>& widths, size_t lineStart,
+                   size_t rowStart, size_t lineEnd, size_t& firstVisible) {
+    unsigned columns = 0;
+    firstVisible = lineEnd;
+    for (size_t i = rowStart; i < lineEnd; ++i) {
+        const unsigned width = widths[i - lineStart];
+        if (columns + width > RowColumns) {
+            return i;
+        }
+        if (width > 0 && !IsBlank(old[i]) && firstVisible == lineEnd) {
+            firstVisible = i;
+        }
+        columns += width;
+    }
+    return lineEnd;
+}
+
+// The last blank of the row at or before `over` that follows its first
+// visible byte, or over + 1 when the row has none to break at.
+size_t LastBlank(const std::string& old, size_t rowStart, size_t over, size_t firstVisible) {
+    for (size_t i = over + 1; i-- > rowStart;) {
+        if (IsBlank(old[i]) && i > firstVisible && firstVisible < over) {
+            return i;
+        }
+    }
+    return over + 1;
+}
+
+// Copies old[lineStart, lineEnd), one line of input line `inputLine`, in
+// rows that fit the screen: each row ends at its last blank, which becomes
+// the line end, or is cut where it passes the screen.
+void WrapLine(Wrapping& wrapping, size_t lineStart, size_t lineEnd, unsigned inputLine) {
+    const std::vector<unsigned> widths = ColumnWidths(wrapping.Old, lineStart, lineEnd);
+    size_t rowStart = lineStart;
+    while (true) {
+        size_t firstVisible = lineEnd;
+        const size_t over =
+            RowOverflow(wrapping.Old, widths, lineStart, rowStart, lineEnd, firstVisible);
+        if (over == lineEnd) {
+            break;
+        }
+        const size_t blank = LastBlank(wrapping.Old, rowStart, over, firstVisible);
+        if (blank <= over) {
+            CopyOld(wrapping, rowStart, blank);
+            wrapping.NewIndex[blank] = wrapping.Wrapped.size();
+            rowStart = blank + 1;
+        } else {
+            CopyOld(wrapping, rowStart, over);
+            rowStart = over;
+        }
+        wrapping.Wrapped.push_back(LineEndChar);
+        wrapping.InputLineOfNew.push_back(inputLine);
+    }
+    CopyOld(wrapping, rowStart, lineEnd);
+}
+
+// Copies every line of the old text, the body lines wrapped, the title
+// (with a header) as it is.
+void WrapAllLines(Wrapping& wrapping, bool header) {
+    const std::string& old = wrapping.Old;
     size_t lineStart = 0;
     while (true) {
-        const unsigned inputLine = static_cast<unsigned>(newLineOfOld.size() + 1);
-        newLineOfOld.push_back(inputLines.size());
-        inputLines.push_back(inputLine);
+        const auto inputLine = static_cast<unsigned>(wrapping.NewLineOfOld.size() + 1);
+        wrapping.NewLineOfOld.push_back(wrapping.InputLineOfNew.size());
+        wrapping.InputLineOfNew.push_back(inputLine);
         size_t lineEnd = old.find(LineEndChar, lineStart);
         if (lineEnd == std::string::npos) {
             lineEnd = old.size();
         }
-        const std::vector<unsigned> widths = ColumnWidths(old, lineStart, lineEnd);
-        auto copy = [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) {
-                newIndex[i] = wrapped.size();
-                wrapped.push_back(old[i]);
-            }
-        };
-        size_t rowStart = lineStart;
-        const bool wraps = !(header && lineStart == 0);
-        while (wraps) {
-            size_t over = lineEnd;
-            unsigned columns = 0;
-            size_t firstVisible = lineEnd;
-            for (size_t i = rowStart; i < lineEnd; ++i) {
-                const unsigned width = widths[i - lineStart];
-                if (columns + width > RowColumns) {
-                    over = i;
-                    break;
-                }
-                if (width > 0 && !IsBlank(old[i]) && firstVisible == lineEnd) {
-                    firstVisible = i;
-                }
-                columns += width;
-            }
-            if (over == lineEnd) {
-                break;
-            }
-            size_t blank = over + 1;
-            for (size_t i = over + 1; i-- > rowStart;) {
-                if (IsBlank(old[i]) && i > firstVisible && firstVisible < over) {
-                    blank = i;
-                    break;
-                }
-            }
-            if (blank <= over) {
-                copy(rowStart, blank);
-                newIndex[blank] = wrapped.size();
-                rowStart = blank + 1;
-            } else {
-                copy(rowStart, over);
-                rowStart = over;
-            }
-            wrapped.push_back(LineEndChar);
-            inputLines.push_back(inputLine);
+        if (header && lineStart == 0) {
+            CopyOld(wrapping, lineStart, lineEnd);
+        } else {
+            WrapLine(wrapping, lineStart, lineEnd, inputLine);
         }
-        copy(rowStart, lineEnd);
         if (lineEnd == old.size()) {
             break;
         }
-        copy(lineEnd, lineEnd + 1);
+        CopyOld(wrapping, lineEnd, lineEnd + 1);
         lineStart = lineEnd + 1;
     }
-    newIndex[old.size()] = wrapped.size();
+    wrapping.NewIndex[old.size()] = wrapping.Wrapped.size();
+}
 
+// Moves each label link and its label to their places in the new text.
+// Returns where the label links' digits go in the old text.
+std::set<size_t> MoveLabelLinks(std::vector<LabelLink>& links,
+                                const std::vector<size_t>& newIndex) {
     std::set<size_t> labelDigits;
-    for (LabelLink& link : document.LabelLinks) {
+    for (LabelLink& link : links) {
         labelDigits.insert(link.At);
         // Right after its link byte, even where a cut follows the byte.
         link.At = newIndex[link.At - 1] + 1;
         link.LabelAt = newIndex[link.LabelAt];
     }
+    return labelDigits;
+}
+
+// A warning for each numeric link of the old text whose body line wrapping
+// has moved.
+void WarnMovedLinks(const std::string& old, const std::set<size_t>& labelDigits, bool header,
+                    const std::vector<size_t>& newLineOfOld, std::vector<Diagnostic>& warnings) {
     const size_t headerLines = header ? 1 : 0;
     size_t oldLine = 0;
     for (size_t i = 0; i < old.size(); ++i) {
@@ -169,8 +206,27 @@ InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warn
                      "{>name} here, follows its text)"});
         }
     }
-    document.Text = wrapped;
-    return inputLines;
+}
+
+}  // namespace
+
+InputLines UnwrappedLines(const std::string& text) {
+    const auto ends = std::count(text.begin(), text.end(), LineEndChar);
+    InputLines lines(static_cast<size_t>(ends) + 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = static_cast<unsigned>(i + 1);
+    }
+    return lines;
+}
+
+InputLines WrapWideLines(MarkedDocument& document, std::vector<Diagnostic>& warnings) {
+    Wrapping wrapping(document.Text);
+    const bool header = HasHeaderLine(wrapping.Old);
+    WrapAllLines(wrapping, header);
+    const std::set<size_t> labelDigits = MoveLabelLinks(document.LabelLinks, wrapping.NewIndex);
+    WarnMovedLinks(wrapping.Old, labelDigits, header, wrapping.NewLineOfOld, warnings);
+    document.Text = wrapping.Wrapped;
+    return wrapping.InputLineOfNew;
 }
 
 }  // namespace builder

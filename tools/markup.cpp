@@ -54,105 +54,148 @@ size_t LineOf(const std::string& text, size_t at) {
         std::count(text.begin(), text.begin() + static_cast<long>(at), LineEndChar));
 }
 
+// What closes a tag: its brace, or (a fault) the end of its line.
+const char TagEnds[] = {'}', LineEndChar, '\0'};
+
+// The markup being expanded: the text so far, the labels and the links to
+// them found so far, and the place in the source.
+struct Expansion {
+    Expansion(const std::string& source, MarkedDocument& document, std::vector<Diagnostic>& errors)
+        : Source(source), Text(document.Text), Document(document), Errors(errors) {}
+
+    const std::string& Source;
+    std::string& Text;
+    MarkedDocument& Document;
+    std::vector<Diagnostic>& Errors;
+    std::map<std::string, Label> Labels;
+    std::vector<PendingLink> Pending;
+    std::vector<Diagnostic> TitleTags;  // warnings, if the first line is a header
+    unsigned Line = 1;
+    size_t LineStart = 0;
+    bool AfterLink = false;
+
+    unsigned ColumnOf(size_t at) const { return static_cast<unsigned>(at - LineStart + 1); }
+    void Fault(size_t at, const std::string& why) { Errors.push_back({Line, ColumnOf(at), why}); }
+};
+
+// Copies the source byte at `i`, a {{ as one {. Returns the last byte used.
+size_t CopyText(Expansion& expansion, size_t i) {
+    const char c = expansion.Source[i];
+    if (expansion.AfterLink && IsDigit(c)) {
+        expansion.Fault(i, "a digit right after a link would become part of its line number");
+    }
+    expansion.AfterLink = false;
+    expansion.Text.push_back(c);
+    if (c == '{') {
+        ++i;
+    } else if (c == LineEndChar) {
+        ++expansion.Line;
+        expansion.LineStart = i + 1;
+    }
+    return i;
+}
+
+// The tag {>name} or {#name} at `i`: a link, or a label.
+void ExpandNameTag(Expansion& expansion, size_t i, const std::string& tag) {
+    const std::string name = tag.substr(1);
+    if (tag[0] == '>') {
+        expansion.Text.push_back(LinkChar);
+        if (AllDigits(name)) {
+            expansion.Text += name;
+        } else {
+            expansion.Pending.push_back(
+                {expansion.Text.size(), name, {expansion.Line, expansion.ColumnOf(i), ""}});
+        }
+        expansion.AfterLink = true;
+    } else if (std::none_of(name.begin(), name.end(), IsLetter)) {
+        expansion.Fault(i, "the label {" + Cp437ForMessage(tag) + "} needs a letter in its name");
+    } else if (expansion.Labels.count(name) != 0) {
+        expansion.Fault(i, "the label {" + Cp437ForMessage(tag) + "} is defined already on line " +
+                               std::to_string(expansion.Labels[name].Line));
+    } else {
+        expansion.Labels[name] =
+            Label{expansion.Text.size(), expansion.Line, expansion.ColumnOf(i)};
+    }
+}
+
+// The tag that opens at `i`. Returns the last byte used: its closing brace,
+// or `i` when it is not closed.
+size_t ExpandTag(Expansion& expansion, size_t i) {
+    const std::string& source = expansion.Source;
+    const size_t close = source.find_first_of(TagEnds, i + 1);
+    if (close == std::string::npos || source[close] != '}') {
+        expansion.Fault(i, "the markup opened here is not closed on its line (write {{ for a {)");
+        return i;
+    }
+    const std::string tag = source.substr(i + 1, close - i - 1);
+    const auto style = std::find_if(std::begin(StyleTags), std::end(StyleTags),
+                                    [&](const StyleTag& t) { return tag == t.Name; });
+    // Only a header line makes these glyphs; that is known at the end.
+    if (expansion.Line == 1 &&
+        (style != std::end(StyleTags) || (tag.size() > 1 && tag[0] == '>'))) {
+        expansion.TitleTags.push_back({expansion.Line, expansion.ColumnOf(i),
+                                       "the title row shows {" + Cp437ForMessage(tag) +
+                                           "} as a glyph, not as a highlight or link"});
+    }
+    // A style byte ends a link's digits; a label adds no byte, so a digit
+    // after {>x}{#y} still joins the link.
+    if (style != std::end(StyleTags)) {
+        expansion.Text.push_back(style->Code);
+        expansion.AfterLink = false;
+    } else if (tag.size() > 1 && (tag[0] == '>' || tag[0] == '#') &&
+               std::all_of(tag.begin() + 1, tag.end(), IsNameChar)) {
+        ExpandNameTag(expansion, i, tag);
+    } else {
+        expansion.AfterLink = false;
+        expansion.Fault(i, "unknown markup {" + Cp437ForMessage(tag) + "} (write {{ for a {)");
+    }
+    return close;
+}
+
+// With a header line: its tags show as glyphs, and a label there names no
+// body line.
+void CheckHeaderLine(Expansion& expansion, std::vector<Diagnostic>& warnings) {
+    warnings.insert(warnings.end(), expansion.TitleTags.begin(), expansion.TitleTags.end());
+    for (const auto& [name, label] : expansion.Labels) {
+        if (label.Line == 1) {
+            expansion.Errors.push_back({1, label.Column,
+                                        "the label {#" + Cp437ForMessage(name) +
+                                            "} stands on the header line, which is no body line"});
+        }
+    }
+}
+
+// Ties each link to a label to its label, or reports the label missing.
+void LinkToLabels(Expansion& expansion) {
+    for (const PendingLink& link : expansion.Pending) {
+        const auto label = expansion.Labels.find(link.Name);
+        if (label == expansion.Labels.end()) {
+            expansion.Errors.push_back({link.Place.Line, link.Place.Column,
+                                        "the link {>" + Cp437ForMessage(link.Name) +
+                                            "} names no label; define it with {#" +
+                                            Cp437ForMessage(link.Name) + "}"});
+        } else {
+            expansion.Document.LabelLinks.push_back({link.At, label->second.At});
+        }
+    }
+}
+
 }  // namespace
 
 bool ExpandMarkup(const std::string& source, MarkedDocument& document,
                   std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings) {
     const size_t before = errors.size();
-    std::string& text = document.Text;
-    text.clear();
+    document.Text.clear();
     document.LabelLinks.clear();
-    std::map<std::string, Label> labels;
-    std::vector<PendingLink> pending;
-    std::vector<Diagnostic> titleTags;
-    unsigned line = 1;
-    size_t lineStart = 0;
-    bool afterLink = false;
-    auto fault = [&](size_t at, const std::string& why) {
-        errors.push_back({line, static_cast<unsigned>(at - lineStart + 1), why});
-    };
+    Expansion expansion(source, document, errors);
     for (size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c != '{' || (i + 1 < source.size() && source[i + 1] == '{')) {
-            if (afterLink && IsDigit(c)) {
-                fault(i, "a digit right after a link would become part of its line number");
-            }
-            afterLink = false;
-            text.push_back(c);
-            if (c == '{') {
-                ++i;
-            } else if (c == LineEndChar) {
-                ++line;
-                lineStart = i + 1;
-            }
-            continue;
-        }
-        const size_t close = source.find_first_of("}\r", i + 1);
-        if (close == std::string::npos || source[close] != '}') {
-            fault(i, "the markup opened here is not closed on its line (write {{ for a {)");
-            continue;
-        }
-        const std::string tag = source.substr(i + 1, close - i - 1);
-        const auto style = std::find_if(std::begin(StyleTags), std::end(StyleTags),
-                                        [&](const StyleTag& t) { return tag == t.Name; });
-        // Only a header line makes these glyphs; that is known at the end.
-        if (line == 1 && (style != std::end(StyleTags) || (tag.size() > 1 && tag[0] == '>'))) {
-            titleTags.push_back({line, static_cast<unsigned>(i - lineStart + 1),
-                                 "the title row shows {" + Cp437ForMessage(tag) +
-                                     "} as a glyph, not as a highlight or link"});
-        }
-        // A style byte ends a link's digits; a label adds no byte, so a digit
-        // after {>x}{#y} still joins the link.
-        if (style != std::end(StyleTags)) {
-            text.push_back(style->Code);
-            afterLink = false;
-        } else if (tag.size() > 1 && (tag[0] == '>' || tag[0] == '#') &&
-                   std::all_of(tag.begin() + 1, tag.end(), IsNameChar)) {
-            const std::string name = tag.substr(1);
-            if (tag[0] == '>') {
-                text.push_back(LinkChar);
-                if (AllDigits(name)) {
-                    text += name;
-                } else {
-                    pending.push_back(
-                        {text.size(), name, {line, static_cast<unsigned>(i - lineStart + 1), ""}});
-                }
-                afterLink = true;
-            } else if (std::none_of(name.begin(), name.end(), IsLetter)) {
-                fault(i, "the label {" + Cp437ForMessage(tag) + "} needs a letter in its name");
-            } else if (labels.count(name) != 0) {
-                fault(i, "the label {" + Cp437ForMessage(tag) + "} is defined already on line " +
-                             std::to_string(labels[name].Line));
-            } else {
-                labels[name] = Label{text.size(), line, static_cast<unsigned>(i - lineStart + 1)};
-            }
-        } else {
-            afterLink = false;
-            fault(i, "unknown markup {" + Cp437ForMessage(tag) + "} (write {{ for a {)");
-        }
-        i = close;
+        const bool opensTag = source[i] == '{' && !(i + 1 < source.size() && source[i + 1] == '{');
+        i = opensTag ? ExpandTag(expansion, i) : CopyText(expansion, i);
     }
-    if (HasHeaderLine(text)) {
-        warnings.insert(warnings.end(), titleTags.begin(), titleTags.end());
-        for (const auto& [name, label] : labels) {
-            if (label.Line == 1) {
-                errors.push_back({1, label.Column,
-                                  "the label {#" + Cp437ForMessage(name) +
-                                      "} stands on the header line, which is no body line"});
-            }
-        }
+    if (HasHeaderLine(document.Text)) {
+        CheckHeaderLine(expansion, warnings);
     }
-    for (const PendingLink& link : pending) {
-        const auto label = labels.find(link.Name);
-        if (label == labels.end()) {
-            errors.push_back({link.Place.Line, link.Place.Column,
-                              "the link {>" + Cp437ForMessage(link.Name) +
-                                  "} names no label; define it with {#" +
-                                  Cp437ForMessage(link.Name) + "}"});
-        } else {
-            document.LabelLinks.push_back({link.At, label->second.At});
-        }
-    }
+    LinkToLabels(expansion);
     std::stable_sort(errors.begin() + static_cast<long>(before), errors.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {
                          return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;

@@ -64,15 +64,9 @@ bool FindNext(ViewState& view, uint16_t start) {
     return !view.Searching;
 }
 
-// Rewrites the match of the last successful search over the drawn page. Its
-// column is worked out from the start of its line: a TAB adds 7 columns to
-// its own one, style codes and a link marker with its digits take none.
-void HighlightMatch(ViewState& view, uint8_t attribute) {
-    if (view.FoundLine < 2) {
-        return;
-    }
-    // S, the match's first character: the FindLength-th character that is not
-    // a style code, counting back from its last.
+// The match's first character: the FindLength-th character that is not a
+// style code, counting back from its last (ScanPos).
+uint16_t MatchStart(const ViewState& view) {
     uint16_t matchStart = view.ScanPos;
     uint8_t counted = 0;
     while (true) {
@@ -84,7 +78,17 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
         }
         --matchStart;
     }
+    return matchStart;
+}
 
+// Rewrites the match of the last successful search over the drawn page. Its
+// column is worked out from the start of its line: a TAB adds 7 columns to
+// its own one, style codes and a link marker with its digits take none.
+void HighlightMatch(ViewState& view, uint8_t attribute) {
+    if (view.FoundLine < 2) {
+        return;
+    }
+    const uint16_t matchStart = MatchStart(view);
     const uint16_t line = static_cast<uint16_t>(view.FoundLine - 1);
     const uint16_t lineStart = view.LineStart[line];
     uint16_t tabs = 0;

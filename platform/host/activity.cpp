@@ -2,13 +2,13 @@
 #include "platform/host/host.h"
 
 namespace {
-uint32_t outputActivity;
+uint32_t OutputActivity;
 }
 
 void NoteOutputActivity() {
-    ++outputActivity;
+    ++OutputActivity;
 }
 
 uint32_t OutputActivityCount() {
-    return outputActivity;
+    return OutputActivity;
 }

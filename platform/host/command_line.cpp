@@ -13,20 +13,20 @@ constexpr size_t MaxParamLength = 255;
 constexpr size_t MaxParams = 255;
 
 // Entry 0 is the program's name.
-std::vector<std::string> commandLine{"docreader"};
+std::vector<std::string> CommandLine{"docreader"};
 
 }  // namespace
 
 void SetCommandLine(int argc, const char* const* argv) {
-    commandLine.clear();
+    CommandLine.clear();
     for (int i = 0; i < argc; ++i)
-        commandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    if (commandLine.empty())
-        commandLine.emplace_back("docreader");
+        CommandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    if (CommandLine.empty())
+        CommandLine.emplace_back("docreader");
 }
 
 uint8_t ParamCount() {
-    size_t count = commandLine.size() - 1;
+    size_t count = CommandLine.size() - 1;
     return static_cast<uint8_t>(count > MaxParams ? MaxParams : count);
 }
 
@@ -35,7 +35,7 @@ uint8_t ParamCount() {
 uint8_t ParamStr(uint8_t index, char* buffer) {
     if (index > ParamCount())
         return 0;
-    const std::string& param = commandLine[index];
+    const std::string& param = CommandLine[index];
     size_t length = param.size() > MaxParamLength ? MaxParamLength : param.size();
     for (size_t i = 0; i < length; ++i)
         buffer[i] = param[i];

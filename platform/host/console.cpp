@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t ScreenColumns = 80;
 
-// 1-based screen coordinates of the window.
+// 1-based screen coordinates of the TheWindow.
 struct Window {
     uint8_t Left = 1;
     uint8_t Top = 1;
@@ -24,17 +24,17 @@ struct Window {
     uint8_t Bottom = 25;
 };
 
-Window window;
+Window TheWindow;
 
 // Set while the Ctrl-Break end writes its "^C", so that the write does not
 // start the end again.
-bool breaking = false;
+bool Breaking = false;
 
 void WholeScreenWindow() {
-    window.Left = 1;
-    window.Top = 1;
-    window.Right = ScreenColumns;
-    window.Bottom = PcModelRows();
+    TheWindow.Left = 1;
+    TheWindow.Top = 1;
+    TheWindow.Right = ScreenColumns;
+    TheWindow.Bottom = PcModelRows();
 }
 
 uint16_t BlankCell() {
@@ -53,39 +53,39 @@ void PlaceCursor(uint8_t screenColumn, uint8_t screenRow) {
 }
 
 void BlankRow(uint8_t row) {
-    PcModelFillRowCells(row, window.Left, window.Right, BlankCell());
+    PcModelFillRowCells(row, TheWindow.Left, TheWindow.Right, BlankCell());
 }
 
 void CopyRow(uint8_t from, uint8_t to) {
-    PcModelCopyRowCells(from, to, window.Left, window.Right);
+    PcModelCopyRowCells(from, to, TheWindow.Left, TheWindow.Right);
 }
 
 // Rows from `first` to the window's bottom move up one; the bottom row is new.
 void ShiftRowsUp(uint8_t first) {
-    for (uint8_t row = first; row < window.Bottom; ++row) {
+    for (uint8_t row = first; row < TheWindow.Bottom; ++row) {
         CopyRow(static_cast<uint8_t>(row + 1), row);
     }
-    BlankRow(window.Bottom);
+    BlankRow(TheWindow.Bottom);
 }
 
 // A cursor left outside the window by the BIOS counts as standing at the
 // nearest window cell, so output always lands inside the window.
 void KeepCursorInWindow(uint8_t& column, uint8_t& row) {
-    if (column < window.Left)
-        column = window.Left;
-    if (column > window.Right)
-        column = window.Right;
-    if (row < window.Top)
-        row = window.Top;
-    if (row > window.Bottom)
-        row = window.Bottom;
+    if (column < TheWindow.Left)
+        column = TheWindow.Left;
+    if (column > TheWindow.Right)
+        column = TheWindow.Right;
+    if (row < TheWindow.Top)
+        row = TheWindow.Top;
+    if (row > TheWindow.Bottom)
+        row = TheWindow.Bottom;
 }
 
 void LineFeed(uint8_t& row) {
-    if (row < window.Bottom) {
+    if (row < TheWindow.Bottom) {
         ++row;
     } else {
-        ShiftRowsUp(window.Top);
+        ShiftRowsUp(TheWindow.Top);
     }
 }
 
@@ -101,21 +101,21 @@ void PutChars(const char* chars, uint16_t length) {
                 FrontBell();
                 break;
             case 8:
-                if (column > window.Left)
+                if (column > TheWindow.Left)
                     --column;
                 break;
             case 10:
                 LineFeed(row);
                 break;
             case 13:
-                column = window.Left;
+                column = TheWindow.Left;
                 break;
             default:
                 PcModelSetCell(column, row, MakeWord(TextAttr, c));
-                if (column < window.Right) {
+                if (column < TheWindow.Right) {
                     ++column;
                 } else {
-                    column = window.Left;
+                    column = TheWindow.Left;
                     LineFeed(row);
                 }
                 break;
@@ -128,12 +128,12 @@ void PutChars(const char* chars, uint16_t length) {
 // code 255. Nothing of the screen is restored.
 void CheckBreak() {
     if (!FrontBreakRequested()) {
-        breaking = false;
+        Breaking = false;
         return;
     }
-    if (breaking)
+    if (Breaking)
         return;
-    breaking = true;
+    Breaking = true;
     PutChars("^C\r\n", 4);
     ExitProgram(255);
 }
@@ -142,7 +142,7 @@ void CheckBreak() {
 
 void ConsoleStartUp() {
     FrontStart();
-    breaking = false;
+    Breaking = false;
     uint8_t mode = PcModelVideoMode();
     if (mode > 3 && mode != 7)
         PcModelSetVideoMode(3);
@@ -154,7 +154,7 @@ void ConsoleStartUp() {
 }
 
 void ConsoleReset() {
-    breaking = false;
+    Breaking = false;
     TextAttr = 0x07;
     WholeScreenWindow();
 }
@@ -165,7 +165,7 @@ void SetTextMode3() {
 }
 
 uint8_t WindowBottomRow() {
-    return window.Bottom;
+    return TheWindow.Bottom;
 }
 
 void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
@@ -173,34 +173,34 @@ void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
         return;
     if (right > ScreenColumns || bottom > PcModelRows())
         return;
-    window.Left = left;
-    window.Top = top;
-    window.Right = right;
-    window.Bottom = bottom;
+    TheWindow.Left = left;
+    TheWindow.Top = top;
+    TheWindow.Right = right;
+    TheWindow.Bottom = bottom;
     PlaceCursor(left, top);
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
     if (column < 1 || row < 1)
         return;
-    if (column > window.Right - window.Left + 1 || row > window.Bottom - window.Top + 1)
+    if (column > TheWindow.Right - TheWindow.Left + 1 || row > TheWindow.Bottom - TheWindow.Top + 1)
         return;
-    PlaceCursor(static_cast<uint8_t>(window.Left + column - 1),
-                static_cast<uint8_t>(window.Top + row - 1));
+    PlaceCursor(static_cast<uint8_t>(TheWindow.Left + column - 1),
+                static_cast<uint8_t>(TheWindow.Top + row - 1));
 }
 
 uint8_t CursorColumn() {
-    return static_cast<uint8_t>(ScreenColumn() - window.Left + 1);
+    return static_cast<uint8_t>(ScreenColumn() - TheWindow.Left + 1);
 }
 uint8_t CursorRow() {
-    return static_cast<uint8_t>(ScreenRow() - window.Top + 1);
+    return static_cast<uint8_t>(ScreenRow() - TheWindow.Top + 1);
 }
 
 void InsertLine() {
     uint8_t column = ScreenColumn();
     uint8_t row = ScreenRow();
     KeepCursorInWindow(column, row);
-    for (uint8_t below = window.Bottom; below > row; --below) {
+    for (uint8_t below = TheWindow.Bottom; below > row; --below) {
         CopyRow(static_cast<uint8_t>(below - 1), below);
     }
     BlankRow(row);

@@ -41,13 +41,13 @@ struct PcState {
     std::map<uint16_t, uint8_t> LastPortOut;
 };
 
-PcState pc;
+PcState ThePc;
 
 uint8_t* RamOf(uint16_t segment) {
     if (segment == MonochromeSegment)
-        return pc.MonochromeRam;
+        return ThePc.MonochromeRam;
     if (segment == ColourSegment)
-        return pc.ColourRam;
+        return ThePc.ColourRam;
     return nullptr;
 }
 
@@ -56,7 +56,7 @@ uint8_t* DisplayedRam() {
 }
 
 uint16_t ScreenBytes() {
-    return static_cast<uint16_t>(pc.Rows * BytesPerRow);
+    return static_cast<uint16_t>(ThePc.Rows * BytesPerRow);
 }
 
 void FillRam(uint8_t* ram) {
@@ -67,11 +67,11 @@ void FillRam(uint8_t* ram) {
 }
 
 void NoteScreenChange() {
-    ++pc.Generation;
+    ++ThePc.Generation;
 }
 
 void MarkAllRows() {
-    for (bool& changed : pc.RowChanged)
+    for (bool& changed : ThePc.RowChanged)
         changed = true;
 }
 
@@ -81,14 +81,14 @@ void NoteCellChange(uint16_t offset) {
     for (uint16_t byte = 0; byte < 2; ++byte) {
         uint16_t row = static_cast<uint16_t>(((offset + byte) & WrapMask) / BytesPerRow);
         if (row < MaxScreenRows)
-            pc.RowChanged[row] = true;
+            ThePc.RowChanged[row] = true;
     }
     NoteScreenChange();
 }
 
 void Log(const PcEvent& event) {
-    if (pc.Logging)
-        pc.Events.push_back(event);
+    if (ThePc.Logging)
+        ThePc.Events.push_back(event);
 }
 
 PcEvent EventOf(PcEventKind kind) {
@@ -116,13 +116,13 @@ uint8_t NormalCursorEndOf(AdapterKind adapter) {
 }
 
 bool IsEgaClass() {
-    return pc.Adapter == AdapterKind::Ega || pc.Adapter == AdapterKind::Vga;
+    return ThePc.Adapter == AdapterKind::Ega || ThePc.Adapter == AdapterKind::Vga;
 }
 
 // The modes each adapter's BIOS accepts from AH=00h; graphics modes are
 // remembered (the reader only needs to see them) but not drawn.
 bool AdapterHasMode(uint8_t mode) {
-    switch (pc.Adapter) {
+    switch (ThePc.Adapter) {
         case AdapterKind::Monochrome:
             return mode == 7;
         case AdapterKind::Cga:
@@ -136,38 +136,38 @@ bool AdapterHasMode(uint8_t mode) {
 }
 
 void SetMode(uint8_t mode, bool clear) {
-    pc.VideoMode = mode;
-    pc.Rows = 25;
+    ThePc.VideoMode = mode;
+    ThePc.Rows = 25;
     if (clear)
         FillRam(DisplayedRam());
     MarkAllRows();
-    pc.CursorColumn0 = 0;
-    pc.CursorRow0 = 0;
-    pc.CursorStart = NormalCursorStartOf(pc.Adapter);
-    pc.CursorEnd = NormalCursorEndOf(pc.Adapter);
-    pc.BlinkEnabled = true;
+    ThePc.CursorColumn0 = 0;
+    ThePc.CursorRow0 = 0;
+    ThePc.CursorStart = NormalCursorStartOf(ThePc.Adapter);
+    ThePc.CursorEnd = NormalCursorEndOf(ThePc.Adapter);
+    ThePc.BlinkEnabled = true;
     NoteScreenChange();
 }
 
 void SetCursorPosition(uint8_t column0, uint8_t row0) {
-    if (column0 == pc.CursorColumn0 && row0 == pc.CursorRow0)
+    if (column0 == ThePc.CursorColumn0 && row0 == ThePc.CursorRow0)
         return;
-    pc.CursorColumn0 = column0;
-    pc.CursorRow0 = row0;
+    ThePc.CursorColumn0 = column0;
+    ThePc.CursorRow0 = row0;
     NoteScreenChange();
 }
 
 void SetBlink(bool enabled) {
-    if (pc.BlinkEnabled == enabled)
+    if (ThePc.BlinkEnabled == enabled)
         return;
-    pc.BlinkEnabled = enabled;
+    ThePc.BlinkEnabled = enabled;
     NoteScreenChange();
 }
 
 // The display status register: a few reads of display, a few of horizontal
 // retrace, and after some lines a stretch of vertical retrace (bits 3 and 0).
 uint8_t NextStatusValue() {
-    uint32_t phase = pc.StatusReads++ % 60;
+    uint32_t phase = ThePc.StatusReads++ % 60;
     if (phase >= 54)
         return 0x09;
     return static_cast<uint8_t>((phase / 3) & 1);
@@ -187,9 +187,9 @@ void AnswerVideoBios(Registers& regs) {
             return;
         }
         case 0x01:
-            if (pc.CursorStart != HighByte(regs.CX) || pc.CursorEnd != LowByte(regs.CX)) {
-                pc.CursorStart = HighByte(regs.CX);
-                pc.CursorEnd = LowByte(regs.CX);
+            if (ThePc.CursorStart != HighByte(regs.CX) || ThePc.CursorEnd != LowByte(regs.CX)) {
+                ThePc.CursorStart = HighByte(regs.CX);
+                ThePc.CursorEnd = LowByte(regs.CX);
                 NoteScreenChange();
             }
             return;
@@ -200,11 +200,11 @@ void AnswerVideoBios(Registers& regs) {
         case 0x03:
             if (HighByte(regs.BX) != 0)
                 return;
-            regs.DX = MakeWord(pc.CursorRow0, pc.CursorColumn0);
-            regs.CX = MakeWord(pc.CursorStart, pc.CursorEnd);
+            regs.DX = MakeWord(ThePc.CursorRow0, ThePc.CursorColumn0);
+            regs.CX = MakeWord(ThePc.CursorStart, ThePc.CursorEnd);
             return;
         case 0x0F:
-            regs.AX = MakeWord(80, pc.VideoMode);
+            regs.AX = MakeWord(80, ThePc.VideoMode);
             regs.BX = MakeWord(0, bl);
             return;
         case 0x10:
@@ -215,14 +215,14 @@ void AnswerVideoBios(Registers& regs) {
             if (bl == 0x10 && IsEgaClass()) {
                 // Colour display (BH 0) unless the mono mode is on; 256 KB (BL 3);
                 // no feature bits (CH 0); switches of an enhanced colour display.
-                regs.BX = MakeWord(pc.VideoMode == 7 ? 1 : 0, 3);
+                regs.BX = MakeWord(ThePc.VideoMode == 7 ? 1 : 0, 3);
                 regs.CX = MakeWord(0x00, 0x09);
-            } else if (bl == 0x32 && pc.Adapter == AdapterKind::Vga && al <= 1) {
+            } else if (bl == 0x32 && ThePc.Adapter == AdapterKind::Vga && al <= 1) {
                 regs.AX = MakeWord(ah, 0x12);
             }
             return;
         case 0x1C:
-            if (pc.Adapter != AdapterKind::Vga || al > 2)
+            if (ThePc.Adapter != AdapterKind::Vga || al > 2)
                 return;
             regs.AX = MakeWord(ah, 0x1C);
             if (al == 0)
@@ -236,41 +236,41 @@ void AnswerVideoBios(Registers& regs) {
 }  // namespace
 
 void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
-    pc.Adapter = adapter;
-    pc.Rows = rows < 1 ? 1 : rows > MaxScreenRows ? MaxScreenRows : rows;
+    ThePc.Adapter = adapter;
+    ThePc.Rows = rows < 1 ? 1 : rows > MaxScreenRows ? MaxScreenRows : rows;
     if (videoMode != 0xFF) {
-        pc.VideoMode = videoMode;
+        ThePc.VideoMode = videoMode;
     } else {
-        pc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
+        ThePc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
     }
-    FillRam(pc.MonochromeRam);
-    FillRam(pc.ColourRam);
-    pc.CursorColumn0 = 0;
-    pc.CursorRow0 = 0;
-    pc.CursorStart = NormalCursorStartOf(adapter);
-    pc.CursorEnd = NormalCursorEndOf(adapter);
-    pc.BlinkEnabled = true;
-    pc.InterruptsEnabled = true;
-    pc.StrayStores = 0;
-    pc.StatusReads = 0;
-    pc.Logging = false;
+    FillRam(ThePc.MonochromeRam);
+    FillRam(ThePc.ColourRam);
+    ThePc.CursorColumn0 = 0;
+    ThePc.CursorRow0 = 0;
+    ThePc.CursorStart = NormalCursorStartOf(adapter);
+    ThePc.CursorEnd = NormalCursorEndOf(adapter);
+    ThePc.BlinkEnabled = true;
+    ThePc.InterruptsEnabled = true;
+    ThePc.StrayStores = 0;
+    ThePc.StatusReads = 0;
+    ThePc.Logging = false;
     MarkAllRows();
-    pc.Events.clear();
-    pc.QueuedPortValues.clear();
-    pc.LastPortOut.clear();
+    ThePc.Events.clear();
+    ThePc.QueuedPortValues.clear();
+    ThePc.LastPortOut.clear();
     // The counter only moves on, so a front never mistakes a new PC for the
     // screen it already shows.
     NoteScreenChange();
 }
 
 AdapterKind PcModelAdapter() {
-    return pc.Adapter;
+    return ThePc.Adapter;
 }
 uint8_t PcModelRows() {
-    return pc.Rows;
+    return ThePc.Rows;
 }
 uint8_t PcModelVideoMode() {
-    return pc.VideoMode;
+    return ThePc.VideoMode;
 }
 
 void PcModelSetVideoMode(uint8_t mode) {
@@ -279,7 +279,7 @@ void PcModelSetVideoMode(uint8_t mode) {
 }
 
 uint16_t PcModelDisplaySegment() {
-    return pc.VideoMode == 7 ? MonochromeSegment : ColourSegment;
+    return ThePc.VideoMode == 7 ? MonochromeSegment : ColourSegment;
 }
 
 uint16_t PcModelCell(uint8_t column, uint8_t row) {
@@ -305,8 +305,8 @@ bool RowRun(uint8_t row, uint8_t left, uint8_t right, uint32_t& offset, uint32_t
 }
 
 void NoteRunChange(uint32_t offset, uint32_t bytes) {
-    pc.RowChanged[offset / BytesPerRow] = true;
-    pc.RowChanged[(offset + bytes - 1) / BytesPerRow] = true;
+    ThePc.RowChanged[offset / BytesPerRow] = true;
+    ThePc.RowChanged[(offset + bytes - 1) / BytesPerRow] = true;
     NoteScreenChange();
 }
 
@@ -359,35 +359,35 @@ const uint8_t* PcModelVideoRam(uint16_t segment) {
 }
 
 uint8_t PcModelCursorColumn0() {
-    return pc.CursorColumn0;
+    return ThePc.CursorColumn0;
 }
 uint8_t PcModelCursorRow0() {
-    return pc.CursorRow0;
+    return ThePc.CursorRow0;
 }
 void PcModelSetCursor0(uint8_t column0, uint8_t row0) {
     SetCursorPosition(column0, row0);
 }
 
 uint8_t PcModelCursorStart() {
-    return pc.CursorStart;
+    return ThePc.CursorStart;
 }
 uint8_t PcModelCursorEnd() {
-    return pc.CursorEnd;
+    return ThePc.CursorEnd;
 }
 
 namespace {
 
 // Scan lines of a character cell on this adapter at this row count.
 uint8_t PcModelCharacterHeight() {
-    switch (pc.Adapter) {
+    switch (ThePc.Adapter) {
         case AdapterKind::Monochrome:
             return 14;
         case AdapterKind::Cga:
             return 8;
         case AdapterKind::Ega:
-            return pc.Rows <= 25 ? 14 : 8;
+            return ThePc.Rows <= 25 ? 14 : 8;
         case AdapterKind::Vga:
-            return pc.Rows <= 25 ? 16 : pc.Rows <= 28 ? 14 : 8;
+            return ThePc.Rows <= 25 ? 16 : ThePc.Rows <= 28 ? 14 : 8;
     }
     return 8;
 }
@@ -395,57 +395,57 @@ uint8_t PcModelCharacterHeight() {
 }  // namespace
 
 bool PcModelCursorVisible() {
-    if (pc.CursorStart & 0x20)
+    if (ThePc.CursorStart & 0x20)
         return false;
-    if (pc.CursorStart > pc.CursorEnd)
+    if (ThePc.CursorStart > ThePc.CursorEnd)
         return false;
-    return pc.CursorStart < PcModelCharacterHeight();
+    return ThePc.CursorStart < PcModelCharacterHeight();
 }
 
 bool PcModelBlinkEnabled() {
-    return pc.BlinkEnabled;
+    return ThePc.BlinkEnabled;
 }
 bool PcModelInterruptsEnabled() {
-    return pc.InterruptsEnabled;
+    return ThePc.InterruptsEnabled;
 }
 
 uint32_t PcModelScreenGeneration() {
-    return pc.Generation;
+    return ThePc.Generation;
 }
 
 void PcModelTakeChangedRows(bool* changed, uint8_t rows) {
     for (uint8_t r = 0; r < rows && r < MaxScreenRows; ++r) {
-        changed[r] = pc.RowChanged[r];
-        pc.RowChanged[r] = false;
+        changed[r] = ThePc.RowChanged[r];
+        ThePc.RowChanged[r] = false;
     }
 }
 
 void PcModelSetLogging(bool on) {
-    pc.Logging = on;
+    ThePc.Logging = on;
 }
 uint32_t PcModelEventCount() {
-    return static_cast<uint32_t>(pc.Events.size());
+    return static_cast<uint32_t>(ThePc.Events.size());
 }
 const PcEvent& PcModelEvent(uint32_t index) {
-    return pc.Events.at(index);
+    return ThePc.Events.at(index);
 }
 void PcModelClearEvents() {
-    pc.Events.clear();
+    ThePc.Events.clear();
 }
 
 void PcModelQueuePortValues(uint16_t port, const uint8_t* values, uint32_t count) {
-    std::deque<uint8_t>& queue = pc.QueuedPortValues[port];
+    std::deque<uint8_t>& queue = ThePc.QueuedPortValues[port];
     for (uint32_t i = 0; i < count; ++i)
         queue.push_back(values[i]);
 }
 
 uint8_t PcModelLastPortOut(uint16_t port) {
-    auto found = pc.LastPortOut.find(port);
-    return found == pc.LastPortOut.end() ? 0 : found->second;
+    auto found = ThePc.LastPortOut.find(port);
+    return found == ThePc.LastPortOut.end() ? 0 : found->second;
 }
 
 uint32_t PcModelStrayStores() {
-    return pc.StrayStores;
+    return ThePc.StrayStores;
 }
 
 // --- What the reader's code reaches directly: video memory, ports, the
@@ -462,7 +462,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     // An offset whose cell does not fit on the screen is stray even when the
     // wrap brings it back onto the screen.
     if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes())
-        ++pc.StrayStores;
+        ++ThePc.StrayStores;
     uint8_t* ram = RamOf(segment);
     if (ram == nullptr)
         return;  // no memory there: the store goes nowhere
@@ -473,11 +473,11 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
 
 uint8_t PortIn(uint16_t port) {
     uint8_t value;
-    auto queued = pc.QueuedPortValues.find(port);
-    if (queued != pc.QueuedPortValues.end() && !queued->second.empty()) {
+    auto queued = ThePc.QueuedPortValues.find(port);
+    if (queued != ThePc.QueuedPortValues.end() && !queued->second.empty()) {
         value = queued->second.front();
         queued->second.pop_front();
-    } else if (port == CgaStatusPort && pc.Adapter != AdapterKind::Monochrome) {
+    } else if (port == CgaStatusPort && ThePc.Adapter != AdapterKind::Monochrome) {
         value = NextStatusValue();
     } else {
         value = 0xFF;  // nothing answers on this port
@@ -494,20 +494,20 @@ void PortOut(uint16_t port, uint8_t value) {
     event.Port = port;
     event.Value = value;
     Log(event);
-    pc.LastPortOut[port] = value;
+    ThePc.LastPortOut[port] = value;
     // Only the CGA has the mode-control register; bit 5 is its blink enable.
-    if (port == CgaModeControlPort && pc.Adapter == AdapterKind::Cga) {
+    if (port == CgaModeControlPort && ThePc.Adapter == AdapterKind::Cga) {
         SetBlink((value & 0x20) != 0);
     }
 }
 
 void DisableInterrupts() {
-    pc.InterruptsEnabled = false;
+    ThePc.InterruptsEnabled = false;
     Log(EventOf(PcEventKind::InterruptsOff));
 }
 
 void EnableInterrupts() {
-    pc.InterruptsEnabled = true;
+    ThePc.InterruptsEnabled = true;
     Log(EventOf(PcEventKind::InterruptsOn));
 }
 

@@ -36,7 +36,7 @@ TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
     ASSERT_EQ(stat(Path("out").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
     // Nothing outside the block differs from the reader it was copied from.
-    const std::string before = Read(reader_);
+    const std::string before = Read(Reader_);
     const std::string after = Read(Path("out"));
     ASSERT_EQ(before.size(), after.size());
     std::vector<uint8_t> bytes(before.begin(), before.end());
@@ -48,7 +48,7 @@ TEST_F(BuildCommand, BuiltProgramRunsWithTheNewDocument) {
 TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     std::vector<uint8_t> holder;
     std::string error;
-    ASSERT_TRUE(builder::ReadFileUpTo(reader_, builder::ReaderReadLimit, holder, error));
+    ASSERT_TRUE(builder::ReadFileUpTo(Reader_, builder::ReaderReadLimit, holder, error));
     const std::string holderText(holder.begin(), holder.end());
     const std::string twice = Write("twice", holderText + holderText);
     const std::string noBlock = Write("noblock", "just some text\n");
@@ -106,7 +106,7 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     for (const Case& c : cases) {
         Write("out", "old");
         // The case's own --reader comes later and wins.
-        std::vector<std::string> args = {"--reader", reader_};
+        std::vector<std::string> args = {"--reader", Reader_};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         args.insert(args.end(), {Write("in.txt", c.Text), Path("out")});
         const Outcome outcome = Run(args);
@@ -116,19 +116,19 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     }
     EXPECT_EQ(Listing(), (std::vector<std::string>{"in.txt", "noblock", "out", "reader", "twice"}));
 
-    const Outcome unreadable = Run({"--reader", reader_, Path("absent.txt"), Path("new")});
+    const Outcome unreadable = Run({"--reader", Reader_, Path("absent.txt"), Path("new")});
     EXPECT_EQ(unreadable.Status, 1);
     EXPECT_NE(unreadable.Err.find("absent.txt: error: cannot read it"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("new")));
-    const Outcome unwritable = Run({"--reader", reader_, Path("in.txt"), Path("no/dir/out")});
+    const Outcome unwritable = Run({"--reader", Reader_, Path("in.txt"), Path("no/dir/out")});
     EXPECT_EQ(unwritable.Status, 1);
     EXPECT_NE(unwritable.Err.find("no/dir/out: error: cannot write it"), std::string::npos);
-    EXPECT_EQ(Run({"--reader", reader_, Path("in.txt")}).Status, 1);
-    const Outcome endless = Run({"--reader", reader_, "/dev/zero", Path("new")});
+    EXPECT_EQ(Run({"--reader", Reader_, Path("in.txt")}).Status, 1);
+    const Outcome endless = Run({"--reader", Reader_, "/dev/zero", Path("new")});
     EXPECT_NE(endless.Err.find("/dev/zero: error: cannot read it: it holds more than 1,048,576"),
               std::string::npos)
         << endless.Err;
-    const Outcome dash = Run({"--reader", reader_, Path("in.txt"), "-"});
+    const Outcome dash = Run({"--reader", Reader_, Path("in.txt"), "-"});
     EXPECT_NE(dash.Err.find("OUTPUT - would be standard output"), std::string::npos);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"in.txt", "noblock", "out", "reader", "twice"}));
 }
@@ -429,7 +429,7 @@ TEST_F(BuildCommand, HelpDescribesEveryOption) {
 // the default.
 TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
     fs::copy_file(BUILDER_PROGRAM, Path("docreader-build"));
-    fs::copy_file(reader_, Path("docreader"));
+    fs::copy_file(Reader_, Path("docreader"));
     Write("in.txt", "read from stdin\n");
     const std::string command =
         Path("docreader-build") + " - " + Path("out") + " < " + Path("in.txt");

@@ -31,13 +31,13 @@ class BuilderTest : public ::testing::Test {
     void SetUp() override {
         char pattern[] = "/tmp/docreader-build-test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        reader_ = Path("reader");
-        std::filesystem::copy_file(BLOCK_HOLDER, reader_);
+        Dir_ = pattern;
+        Reader_ = Path("reader");
+        std::filesystem::copy_file(BLOCK_HOLDER, Reader_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { std::filesystem::remove_all(Dir_); }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return Dir_ + "/" + name; }
 
     std::string Write(const std::string& name, const std::string& content) const {
         std::ofstream(Path(name), std::ios::binary) << content;
@@ -60,7 +60,7 @@ class BuilderTest : public ::testing::Test {
 
     // Builds `text` with the test reader into "out" and returns the outcome.
     Outcome Build(const std::string& text, std::vector<std::string> options = {}) const {
-        options.insert(options.end(), {"--reader", reader_, Write("in.txt", text), Path("out")});
+        options.insert(options.end(), {"--reader", Reader_, Write("in.txt", text), Path("out")});
         return Run(options);
     }
 
@@ -106,13 +106,13 @@ class BuilderTest : public ::testing::Test {
 
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(Dir_)) {
             names.push_back(entry.path().filename());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string dir_;
-    std::string reader_;
+    std::string Dir_;
+    std::string Reader_;
 };

@@ -27,21 +27,21 @@ class BuiltReader : public ViewerTest {
         ViewerTest::SetUp();
         char pattern[] = "/tmp/docreader-built-reader.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        Dir_ = pattern;
     }
     void TearDown() override {
-        fs::remove_all(dir_);
+        fs::remove_all(Dir_);
         ViewerTest::TearDown();
     }
 
     // Builds `input` (a file) with `options` into a copy of the test program
     // and makes the copy's block the running program's block.
     void BuildAndLoad(const std::string& input, std::vector<std::string> options) {
-        const std::string out = dir_ + "/built";
+        const std::string out = Dir_ + "/built";
         options.insert(options.end(), {"--reader", BLOCK_HOLDER, input, out});
         std::ostringstream messages;
         ASSERT_EQ(builder::RunBuilder(options, messages, messages), 0) << messages.str();
-        warnings_ = messages.str();
+        Warnings_ = messages.str();
         std::vector<uint8_t> file;
         std::string error;
         ASSERT_TRUE(builder::ReadFileUpTo(out, builder::ReaderReadLimit, file, error)) << error;
@@ -51,7 +51,7 @@ class BuiltReader : public ViewerTest {
     }
 
     std::string WriteInput(const std::string& text) {
-        const std::string path = dir_ + "/input.txt";
+        const std::string path = Dir_ + "/input.txt";
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -66,8 +66,8 @@ class BuiltReader : public ViewerTest {
         return RowText(2);
     }
 
-    std::string dir_;
-    std::string warnings_;
+    std::string Dir_;
+    std::string Warnings_;
 };
 
 std::pair<bool, uint8_t> Key(char c) {
@@ -88,7 +88,7 @@ TEST_F(BuiltReader, ShowsAUsersDocumentWithItsGlyphsAndLinks) {
                             "{#more}Gr\xC3\xBC\xC3\x9F"
                             "e\n"),
                  {"--markup", "--colours", "1F,1E,30"});
-    EXPECT_EQ(warnings_, "");
+    EXPECT_EQ(Warnings_, "");
     Start();
     Run();
     EXPECT_EQ(RowText(1, 1, 12), "Caf\x82 \xB3 guide");
@@ -116,7 +116,7 @@ TEST_F(BuiltReader, WrappedLinesShowWholeAndTheEndIsReachable) {
         text += line % 10 == 5 ? wide + "\n" : "line " + std::to_string(line) + "\n";
     }
     BuildAndLoad(WriteInput(text), {"--markup"});
-    EXPECT_EQ(warnings_, "");
+    EXPECT_EQ(Warnings_, "");
     Start();
     Run();
     EXPECT_EQ(RowText(6),
@@ -131,7 +131,7 @@ TEST_F(BuiltReader, WrappedLinesShowWholeAndTheEndIsReachable) {
 
 TEST_F(BuiltReader, EveryLinkOfTheManualLeadsToItsSection) {
     BuildAndLoad(MANUAL_FILE, {"--markup"});
-    EXPECT_EQ(warnings_, "");
+    EXPECT_EQ(Warnings_, "");
     const char* const sections[] = {
         "Keys: moving through the document", "Finding text",   "Links and menus",
         "Printing and writing to a file",    "Colour schemes", "Your own reader: docreader-build",

@@ -36,41 +36,41 @@ TEST_F(OutputFile, NeverTheInputOrTheReader) {
     const std::string input = Write("in.txt", "my text\n");
     fs::create_hard_link(input, Path("hard"));
     fs::create_symlink(input, Path("soft"));
-    fs::create_hard_link(reader_, Path("reader-link"));
+    fs::create_hard_link(Reader_, Path("reader-link"));
     struct Case {
         const char* What;
         std::vector<std::string> Args;
         const char* Words;
     };
     const Case cases[] = {
-        {"the input by its name", {"--reader", reader_, input, input}, "same file as the INPUT"},
+        {"the input by its name", {"--reader", Reader_, input, input}, "same file as the INPUT"},
         {"the input by another path",
-         {"--reader", reader_, input, dir_ + "/./in.txt"},
+         {"--reader", Reader_, input, Dir_ + "/./in.txt"},
          "same file as the INPUT"},
         {"a hard link to the input",
-         {"--reader", reader_, input, Path("hard")},
+         {"--reader", Reader_, input, Path("hard")},
          "same file as the INPUT"},
         {"a symbolic link to the input",
-         {"--reader", reader_, input, Path("soft")},
+         {"--reader", Reader_, input, Path("soft")},
          "same file as the INPUT"},
         {"the reader",
-         {"--reader", reader_, input, Path("reader-link")},
+         {"--reader", Reader_, input, Path("reader-link")},
          "same file as the reader"},
         {"the extract's reader",
-         {"--extract", reader_, Path("reader-link")},
+         {"--extract", Reader_, Path("reader-link")},
          "same file as the reader"},
     };
-    const std::string readerBytes = Read(reader_);
+    const std::string readerBytes = Read(Reader_);
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.Args);
         EXPECT_EQ(outcome.Status, 1) << c.What;
         EXPECT_NE(outcome.Err.find(c.Words), std::string::npos) << c.What << ": " << outcome.Err;
         EXPECT_EQ(Read(input), "my text\n") << c.What;
-        EXPECT_TRUE(Read(reader_) == readerBytes) << c.What;
+        EXPECT_TRUE(Read(Reader_) == readerBytes) << c.What;
     }
     // Standard input, too, is compared as a file.
     fs::copy_file(BUILDER_PROGRAM, Path("docreader-build"));
-    const Outcome piped = Shell(Path("docreader-build") + " --reader " + reader_ + " - " + input +
+    const Outcome piped = Shell(Path("docreader-build") + " --reader " + Reader_ + " - " + input +
                                 " < " + input + " 2>&1");
     EXPECT_EQ(piped.Status, 1);
     EXPECT_NE(piped.Out.find("same file as the INPUT <stdin>"), std::string::npos) << piped.Out;
@@ -99,7 +99,7 @@ TEST_F(OutputFile, OnlyARegularFileIsReplaced) {
         {Path("missing/out"), "cannot open its folder"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = Run({"--reader", reader_, Path("in.txt"), c.Output});
+        const Outcome outcome = Run({"--reader", Reader_, Path("in.txt"), c.Output});
         EXPECT_EQ(outcome.Status, 1) << c.Output;
         EXPECT_NE(outcome.Err.find(c.Words), std::string::npos) << c.Output << ": " << outcome.Err;
     }
@@ -114,7 +114,7 @@ TEST_F(OutputFile, OnlyARegularFileIsReplaced) {
 TEST_F(OutputFile, ASymbolicLinkIsFollowed) {
     Write("target", "old");
     fs::create_symlink("target", Path("link"));
-    const Outcome outcome = Run({"--reader", reader_, Write("in.txt", "x"), Path("link")});
+    const Outcome outcome = Run({"--reader", Reader_, Write("in.txt", "x"), Path("link")});
     ASSERT_EQ(outcome.Status, 0) << outcome.Err;
     EXPECT_NE(outcome.Err.find("link: note: it is a symbolic link; the file it names, " +
                                fs::canonical(Path("target")).string() + ", is written"),
@@ -122,7 +122,7 @@ TEST_F(OutputFile, ASymbolicLinkIsFollowed) {
         << outcome.Err;
     EXPECT_TRUE(S_ISLNK(Stat(Path("link")).st_mode));
     EXPECT_TRUE(S_ISREG(Stat(Path("target")).st_mode));
-    EXPECT_EQ(Read(Path("target")).size(), Read(reader_).size());
+    EXPECT_EQ(Read(Path("target")).size(), Read(Reader_).size());
 }
 
 TEST_F(OutputFile, KeepsOwnerAndModeAndAddsTheRunBits) {
@@ -172,7 +172,7 @@ TEST_F(OutputFile, AnOwnerThatCannotBeKeptLeavesTheFile) {
     const std::string out = Write("out", "theirs");
     ASSERT_EQ(chown(out.c_str(), 1234, 1234), 0);
     ASSERT_EQ(chmod(out.c_str(), 0666), 0);
-    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(Dir_.c_str(), 0777), 0);
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
@@ -196,7 +196,7 @@ TEST_F(OutputFile, AnOwnerThatCannotBeKeptLeavesTheFile) {
 
 TEST_F(OutputFile, ANameOfAnyLengthFits) {
     const std::string name(255, 'n');
-    const Outcome outcome = Run({"--reader", reader_, Write("in.txt", "x"), Path(name)});
+    const Outcome outcome = Run({"--reader", Reader_, Write("in.txt", "x"), Path(name)});
     EXPECT_EQ(outcome.Status, 0) << outcome.Err;
     EXPECT_EQ(Listing(), (std::vector<std::string>{"in.txt", name, "reader"}));
 }
@@ -212,7 +212,7 @@ TEST_F(OutputFile, AFileSizeLimitLeavesNothingBehind) {
         setrlimit(RLIMIT_FSIZE, &limit);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execl(BUILDER_PROGRAM, BUILDER_PROGRAM, "--reader", reader_.c_str(), Path("in.txt").c_str(),
+        execl(BUILDER_PROGRAM, BUILDER_PROGRAM, "--reader", Reader_.c_str(), Path("in.txt").c_str(),
               Path("out").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -231,7 +231,7 @@ TEST_F(OutputFile, ABreakSignalRemovesTheTemporaryFile) {
         const pid_t child = fork();
         if (child == 0) {
             builder::InstallSignalCleanup();
-            const int folder = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+            const int folder = open(Dir_.c_str(), O_RDONLY | O_DIRECTORY);
             builder::BlockBreakSignals();
             close(openat(folder, "temporary", O_WRONLY | O_CREAT, 0600));
             builder::RemoveOnSignal(folder, "temporary", false);

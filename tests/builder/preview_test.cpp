@@ -36,7 +36,7 @@ class Preview : public BuilderTest {
 TEST_F(Preview, RunsTheBuiltReaderAndRemovesIt) {
     Write("in.txt", "{b}previewed{/b}\n");
     const Outcome outcome = Shell("TMPDIR=" + Path("tmp") + " " + BUILDER_PROGRAM + " --reader " +
-                                  reader_ + " --markup --preview " + Path("in.txt"));
+                                  Reader_ + " --markup --preview " + Path("in.txt"));
     EXPECT_EQ(outcome.Status, 0);
     EXPECT_EQ(outcome.Out,
               "flags 0 0 links 0 colours 0F 0E 70\n\x06"
@@ -47,7 +47,7 @@ TEST_F(Preview, RunsTheBuiltReaderAndRemovesIt) {
 TEST_F(Preview, AnErrorRunsNothing) {
     Write("in.txt", "{x}\n");
     const Outcome outcome = Shell("TMPDIR=" + Path("tmp") + " " + BUILDER_PROGRAM + " --reader " +
-                                  reader_ + " --markup --preview " + Path("in.txt") + " 2>&1");
+                                  Reader_ + " --markup --preview " + Path("in.txt") + " 2>&1");
     EXPECT_EQ(outcome.Status, 1);
     EXPECT_NE(outcome.Out.find("in.txt:1:1: error: unknown markup {x}"), std::string::npos);
     EXPECT_TRUE(TemporaryLeft().empty());
@@ -64,7 +64,7 @@ TEST_F(Preview, CtrlCInTheReaderStillCleansUp) {
         setpgid(0, 0);
         putenv(const_cast<char*>(temporary.c_str()));
         setenv("BLOCK_HOLDER_BREAK", "1", 1);
-        execl(BUILDER_PROGRAM, BUILDER_PROGRAM, "--reader", reader_.c_str(), "--preview",
+        execl(BUILDER_PROGRAM, BUILDER_PROGRAM, "--reader", Reader_.c_str(), "--preview",
               Path("in.txt").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -21,9 +21,9 @@ inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
 // nothing drawn.
 inline void ExpectRefusal(PtyTerminal& terminal, const std::string& cause) {
     ExitStatus status = terminal.WaitExit(3000);
-    ASSERT_TRUE(status.finished) << "hangs";
-    EXPECT_FALSE(status.signalled);
-    EXPECT_EQ(status.code, 1);
+    ASSERT_TRUE(status.Finished) << "hangs";
+    EXPECT_FALSE(status.Signalled);
+    EXPECT_EQ(status.Code, 1);
     std::string message = terminal.Stderr();
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "not one line: " << message;
@@ -36,8 +36,8 @@ inline void ExpectRefusal(PtyTerminal& terminal, const std::string& cause) {
 
 // Starts the fixture reader; fails the test when it cannot.
 inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaunch launch = {}) {
-    launch.program = FixtureReader();
-    if (launch.program.empty())
+    launch.Program = FixtureReader();
+    if (launch.Program.empty())
         return ::testing::AssertionFailure() << "no fixture reader";
     if (!StartReader(terminal, launch))
         return ::testing::AssertionFailure()
@@ -49,13 +49,13 @@ inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaun
 // True when the cell shows the PC attribute (blink off) as a terminal with 16
 // colours shows it exactly, or as an 8-colour one shows it: the dark colours,
 // a bright foreground in bold.
-inline bool ShowsAttribute(const Cell& cell, int attribute, bool eight_colours) {
+inline bool ShowsAttribute(const Cell& cell, int attribute, bool eightColours) {
     int fg = attribute & 15;
     int bg = attribute >> 4;
-    if (!eight_colours)
-        return cell.fg == AnsiColour(fg) && cell.bg == AnsiColour(bg);
-    return cell.fg == AnsiColour(fg & 7) && cell.bold == ((fg & 8) != 0) &&
-           ((bg & 8) != 0 || cell.bg == AnsiColour(bg));
+    if (!eightColours)
+        return cell.Fg == AnsiColour(fg) && cell.Bg == AnsiColour(bg);
+    return cell.Fg == AnsiColour(fg & 7) && cell.Bold == ((fg & 8) != 0) &&
+           ((bg & 8) != 0 || cell.Bg == AnsiColour(bg));
 }
 
 inline bool EightColours(const std::string& term) {

@@ -22,9 +22,9 @@ TEST(Exit, EscClearsAndRestoresTheTerminal) {
     EXPECT_FALSE(terminal.CursorVisible());
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_FALSE(status.signalled);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
     EXPECT_FALSE(terminal.ScreenContains("Line 0"));
 }
@@ -36,22 +36,22 @@ TEST(Exit, TheDeliveredReaderStartsWithItsManualAndQuitsCleanly) {
     EXPECT_EQ(terminal.TextAt(1, 25, 7), " More..");
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
 }
 
 // A crash still gives the terminal back before the signal ends the program.
 TEST(Exit, CrashSignalsRestoreTheTerminal) {
-    for (int signal_number : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
-        SCOPED_TRACE(signal_number);
+    for (int signalNumber : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
+        SCOPED_TRACE(signalNumber);
         PtyTerminal terminal;
         ASSERT_TRUE(StartFixture(terminal));
-        terminal.Signal(signal_number);
+        terminal.Signal(signalNumber);
         ExitStatus status = terminal.WaitExit(3000);
-        ASSERT_TRUE(status.finished);
-        EXPECT_TRUE(status.signalled);
-        EXPECT_EQ(status.signal, signal_number);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_TRUE(status.Signalled);
+        EXPECT_EQ(status.Signal, signalNumber);
         ExpectTerminalRestored(terminal);
     }
 }
@@ -61,12 +61,12 @@ class BadColourNumber : public ::testing::TestWithParam<const char*> {};
 TEST_P(BadColourNumber, IsToldOnTheNormalScreen) {
     PtyTerminal terminal;
     Launch launch;
-    launch.argv = {FixtureReader(), GetParam()};
-    ASSERT_FALSE(launch.argv[0].empty());
+    launch.Argv = {FixtureReader(), GetParam()};
+    ASSERT_FALSE(launch.Argv[0].empty());
     ASSERT_TRUE(terminal.Start(launch));
     ExitStatus status = terminal.WaitExit(3000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     EXPECT_TRUE(terminal.ScreenContains("Valid colours 0..18")) << terminal.ScreenText();
     ExpectTerminalRestored(terminal);
 }
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BadColourNumber,
 
 TEST(ColourNumber, SignAndHexFormsAndTwoArguments) {
     struct Case {
-        std::vector<std::string> args;
-        int status_fg, status_bg;  // PC colours of the status row
+        std::vector<std::string> Args;
+        int StatusFg, StatusBg;  // PC colours of the status row
     } cases[] = {
         {{"+5"}, 15, 4},  // scheme 5: 4Fh
         {{"$5"}, 15, 4},
@@ -85,25 +85,25 @@ TEST(ColourNumber, SignAndHexFormsAndTwoArguments) {
         {{"3", "4"}, 0, 7},  // both ignored: the stored 70h
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.args[0]);
+        SCOPED_TRACE(test.Args[0]);
         PtyTerminal terminal;
         ReaderLaunch launch;
-        launch.args = test.args;
+        launch.Args = test.Args;
         ASSERT_TRUE(StartFixture(terminal, launch));
-        EXPECT_EQ(terminal.At(20, 25).fg, AnsiColour(test.status_fg));
-        EXPECT_EQ(terminal.At(20, 25).bg, AnsiColour(test.status_bg));
+        EXPECT_EQ(terminal.At(20, 25).Fg, AnsiColour(test.StatusFg));
+        EXPECT_EQ(terminal.At(20, 25).Bg, AnsiColour(test.StatusBg));
     }
 }
 
 struct BreakParam {
-    const char* name;
-    int signal_number;
-    bool during_message;
-    bool during_question = false;
+    const char* Name;
+    int SignalNumber;
+    bool DuringMessage;
+    bool DuringQuestion = false;
 };
 
 void PrintTo(const BreakParam& param, std::ostream* out) {
-    *out << param.name;
+    *out << param.Name;
 }
 
 class CtrlBreak : public ::testing::TestWithParam<BreakParam> {};
@@ -111,15 +111,15 @@ class CtrlBreak : public ::testing::TestWithParam<BreakParam> {};
 TEST_P(CtrlBreak, EndsWithStatus255AndARestoredTerminal) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartFixture(terminal));
-    if (GetParam().during_message) {
+    if (GetParam().DuringMessage) {
         terminal.Send("fzzz\r");
         ASSERT_TRUE(terminal.WaitForText("NOT FOUND")) << terminal.ScreenText();
     }
-    terminal.Signal(GetParam().signal_number);
+    terminal.Signal(GetParam().SignalNumber);
     ExitStatus status = terminal.WaitExit(4000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_FALSE(status.signalled) << "killed by signal " << status.signal;
-    EXPECT_EQ(status.code, 255);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled) << "killed by signal " << status.Signal;
+    EXPECT_EQ(status.Code, 255);
     ExpectTerminalRestored(terminal);
     EXPECT_TRUE(terminal.ScreenContains("^C")) << terminal.ScreenText();
 }
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                                            BreakParam{"SIGINT_question", SIGINT, false, true},
                                            BreakParam{"SIGTERM_question", SIGTERM, false, true}),
                          [](const ::testing::TestParamInfo<BreakParam>& param_info) {
-                             return param_info.param.name;
+                             return param_info.param.Name;
                          });
 
 TEST(Resize, RepaintsWhatFitsAndKeepsWorking) {
@@ -153,11 +153,11 @@ TEST(Resize, RepaintsWhatFitsAndKeepsWorking) {
     ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
         << terminal.ScreenText();
     ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24));
-    EXPECT_FALSE(terminal.Status().finished);
+    EXPECT_FALSE(terminal.Status().Finished);
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
 }
 
@@ -179,40 +179,40 @@ TEST(Resize, DuringTheHelpScreen) {
     terminal.Send("q");
     ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
         << terminal.ScreenText();
-    EXPECT_FALSE(terminal.Status().finished);
+    EXPECT_FALSE(terminal.Status().Finished);
 }
 
 TEST(Refusal, TerminalSmallerThan80By24) {
     struct Case {
-        int rows, cols;
-        const char* size;
+        int Rows, Cols;
+        const char* Size;
     } cases[] = {{24, 79, "79 x 24"}, {23, 80, "80 x 23"}, {10, 40, "40 x 10"}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.size);
+        SCOPED_TRACE(test.Size);
         PtyTerminal terminal;
         Launch launch;
-        launch.argv = {DOCREADER_PROGRAM};
-        launch.rows = test.rows;
-        launch.cols = test.cols;
+        launch.Argv = {DOCREADER_PROGRAM};
+        launch.Rows = test.Rows;
+        launch.Cols = test.Cols;
         ASSERT_TRUE(terminal.Start(launch));
-        ExpectRefusal(terminal, test.size);
+        ExpectRefusal(terminal, test.Size);
     }
 }
 
 TEST(Refusal, StandardInputOrOutputNotATerminal) {
-    PtyTerminal from_file;
+    PtyTerminal fromFile;
     Launch launch;
-    launch.argv = {DOCREADER_PROGRAM};
-    launch.stdin_file = "/dev/null";
-    ASSERT_TRUE(from_file.Start(launch));
-    ExpectRefusal(from_file, "standard input");
+    launch.Argv = {DOCREADER_PROGRAM};
+    launch.StdinFile = "/dev/null";
+    ASSERT_TRUE(fromFile.Start(launch));
+    ExpectRefusal(fromFile, "standard input");
 
-    PtyTerminal into_pipe;
-    launch.stdin_file.clear();
-    launch.stdout_to_pipe = true;
-    ASSERT_TRUE(into_pipe.Start(launch));
-    ExpectRefusal(into_pipe, "standard output");
-    EXPECT_EQ(into_pipe.Stdout(), "");
+    PtyTerminal intoPipe;
+    launch.StdinFile.clear();
+    launch.StdoutToPipe = true;
+    ASSERT_TRUE(intoPipe.Start(launch));
+    ExpectRefusal(intoPipe, "standard output");
+    EXPECT_EQ(intoPipe.Stdout(), "");
 }
 
 // A terminal description without cursor addressing, made for the test.
@@ -239,10 +239,10 @@ std::string NoCursorTerminfo() {
 
 TEST(Refusal, TerminalTypesThatCannotServe) {
     struct Case {
-        const char* name;
-        std::string term;
-        std::vector<std::string> env;
-        const char* cause;
+        const char* Name;
+        std::string Term;
+        std::vector<std::string> Env;
+        const char* Cause;
     } cases[] = {
         {"unset", "", {}, "TERM"},
         {"empty", "", {"TERM="}, "TERM"},
@@ -252,14 +252,14 @@ TEST(Refusal, TerminalTypesThatCannotServe) {
     };
     ASSERT_FALSE(NoCursorTerminfo().empty());
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         PtyTerminal terminal;
         Launch launch;
-        launch.argv = {DOCREADER_PROGRAM};
-        launch.term = test.term;
-        launch.env = test.env;
+        launch.Argv = {DOCREADER_PROGRAM};
+        launch.Term = test.Term;
+        launch.Env = test.Env;
         ASSERT_TRUE(terminal.Start(launch));
-        ExpectRefusal(terminal, test.cause);
+        ExpectRefusal(terminal, test.Cause);
     }
     std::system(("rm -rf '" + NoCursorTerminfo() + "'").c_str());
 }

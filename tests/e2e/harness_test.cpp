@@ -10,7 +10,7 @@ namespace {
 
 Launch Shell(const std::string& script) {
     Launch launch;
-    launch.argv = {"/bin/sh", "-c", script};
+    launch.Argv = {"/bin/sh", "-c", script};
     return launch;
 }
 
@@ -21,46 +21,46 @@ TEST(Harness, ReadsPaletteIndicesAttributesAndGlyphs) {
               "\\033[1;4;7mD\\033[0m\\342\\230\\274\\342\\226\\223'")));
     terminal.WaitExit();
     struct Expected {
-        int column;
-        uint32_t codepoint;
-        int fg, bg;
-        bool bold, underline, reverse;
+        int Column;
+        uint32_t Codepoint;
+        int Fg, Bg;
+        bool Bold, Underline, Reverse;
     } cases[] = {
         {1, 'A', 1, 2, false, false, false},      {2, 'B', 9, 12, false, false, false},
         {3, 'C', 200, 17, false, false, false},   {4, 'D', -1, -1, true, true, true},
         {5, 0x263C, -1, -1, false, false, false}, {6, 0x2593, -1, -1, false, false, false},
     };
     for (const Expected& want : cases) {
-        SCOPED_TRACE(want.column);
-        Cell cell = terminal.At(want.column, 1);
-        EXPECT_EQ(cell.codepoint, want.codepoint);
-        EXPECT_EQ(cell.fg, want.fg);
-        EXPECT_EQ(cell.bg, want.bg);
-        EXPECT_EQ(cell.bold, want.bold);
-        EXPECT_EQ(cell.underline, want.underline);
-        EXPECT_EQ(cell.reverse, want.reverse);
+        SCOPED_TRACE(want.Column);
+        Cell cell = terminal.At(want.Column, 1);
+        EXPECT_EQ(cell.Codepoint, want.Codepoint);
+        EXPECT_EQ(cell.Fg, want.Fg);
+        EXPECT_EQ(cell.Bg, want.Bg);
+        EXPECT_EQ(cell.Bold, want.Bold);
+        EXPECT_EQ(cell.Underline, want.Underline);
+        EXPECT_EQ(cell.Reverse, want.Reverse);
     }
     EXPECT_EQ(terminal.RowText(1).substr(0, 4), "ABCD");
     EXPECT_EQ(terminal.RowText(1).size(), 4 + 3 + 3 + 74u);
 }
 
 TEST(Harness, TellsACleanExitFromOneThatLeavesTheTerminalChanged) {
-    PtyTerminal left_changed;
-    ASSERT_TRUE(left_changed.Start(
+    PtyTerminal leftChanged;
+    ASSERT_TRUE(leftChanged.Start(
         Shell("printf '\\033[?1049h\\033[?25l\\033[44m'; stty raw -echo; sleep 0.1")));
-    ExitStatus status = left_changed.WaitExit();
-    ASSERT_TRUE(status.finished);
-    EXPECT_TRUE(left_changed.AltScreen());
-    EXPECT_FALSE(left_changed.CursorVisible());
-    EXPECT_FALSE(left_changed.PenIsDefault());
-    EXPECT_FALSE(left_changed.TtyCooked());
+    ExitStatus status = leftChanged.WaitExit();
+    ASSERT_TRUE(status.Finished);
+    EXPECT_TRUE(leftChanged.AltScreen());
+    EXPECT_FALSE(leftChanged.CursorVisible());
+    EXPECT_FALSE(leftChanged.PenIsDefault());
+    EXPECT_FALSE(leftChanged.TtyCooked());
 
     PtyTerminal restored;
     ASSERT_TRUE(
         restored.Start(Shell("printf '\\033[?1049h\\033[?25l\\033[44mX'; stty raw -echo; stty sane;"
                              "printf '\\033[0m\\033[?25h\\033[?1049l'")));
     status = restored.WaitExit();
-    ASSERT_TRUE(status.finished);
+    ASSERT_TRUE(status.Finished);
     EXPECT_TRUE(restored.EverAltScreen());
     EXPECT_FALSE(restored.AltScreen());
     EXPECT_TRUE(restored.CursorVisible());
@@ -73,9 +73,9 @@ TEST(Harness, ReportsExitCodesAndSignals) {
     PtyTerminal coded;
     ASSERT_TRUE(coded.Start(Shell("echo out; echo err >&2; exit 3")));
     ExitStatus status = coded.WaitExit();
-    EXPECT_TRUE(status.finished);
-    EXPECT_FALSE(status.signalled);
-    EXPECT_EQ(status.code, 3);
+    EXPECT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled);
+    EXPECT_EQ(status.Code, 3);
     EXPECT_TRUE(coded.ScreenContains("out"));
     EXPECT_EQ(coded.Stderr(), "err\n");
 
@@ -84,8 +84,8 @@ TEST(Harness, ReportsExitCodesAndSignals) {
     killed.WaitQuiet(50, 200);
     killed.Signal(SIGTERM);
     status = killed.WaitExit();
-    EXPECT_TRUE(status.signalled);
-    EXPECT_EQ(status.signal, SIGTERM);
+    EXPECT_TRUE(status.Signalled);
+    EXPECT_EQ(status.Signal, SIGTERM);
 }
 
 TEST(Harness, KeysReachTheProgramAndResizesAreSignalled) {
@@ -105,12 +105,12 @@ TEST(Harness, StartsWithoutATerminalOnStandardInputOrOutputAndWithoutTerm) {
     Launch launch = Shell(
         "[ -t 0 ] || echo in-not-tty >&2; [ -t 1 ] || echo out-not-tty >&2;"
         "echo \"${TERM-unset} $LANG\"");
-    launch.stdin_file = "/dev/null";
-    launch.stdout_to_pipe = true;
-    launch.term = "";
+    launch.StdinFile = "/dev/null";
+    launch.StdoutToPipe = true;
+    launch.Term = "";
     PtyTerminal terminal;
     ASSERT_TRUE(terminal.Start(launch));
-    EXPECT_EQ(terminal.WaitExit().code, 0);
+    EXPECT_EQ(terminal.WaitExit().Code, 0);
     EXPECT_EQ(terminal.Stderr(), "in-not-tty\nout-not-tty\n");
     EXPECT_EQ(terminal.Stdout(), "unset C.UTF-8\n");
     EXPECT_EQ(terminal.BytesReceived(), 0u);

@@ -17,7 +17,7 @@ namespace e2e {
 namespace {
 
 // Escape sequences cut short, too long, unknown or with stray bytes.
-const char* const kBroken[] = {
+const char* const KBroken[] = {
     "\x1b[",
     "\x1b[1;",
     "\x1b[99999999999999999999~",
@@ -47,19 +47,19 @@ bool Excluded(unsigned char byte) {
 }
 
 TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
-    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    std::string dir = dir_template;  // a print to a file lands here
+    char dirTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;  // a print to a file lands here
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.cwd = dir;
+    launch.Cwd = dir;
     ASSERT_TRUE(StartFixture(terminal, launch));
 
     std::mt19937 random(20240601);
     for (int burst = 0; burst < 600; ++burst) {
         std::string chunk;
         if (random() % 3 == 0) {
-            chunk = kBroken[random() % (sizeof kBroken / sizeof kBroken[0])];
+            chunk = KBroken[random() % (sizeof KBroken / sizeof KBroken[0])];
         } else {
             int length = 1 + static_cast<int>(random() % 12);
             while (static_cast<int>(chunk.size()) < length) {
@@ -72,10 +72,10 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
         // Takes in what the reader answers, so that its output never backs up.
         terminal.WaitQuiet(2, 20);
         usleep(4000);
-        ASSERT_FALSE(terminal.WaitExit(0).finished) << "ended on burst " << burst;
+        ASSERT_FALSE(terminal.WaitExit(0).Finished) << "ended on burst " << burst;
     }
     terminal.WaitQuiet(50, 3000);
-    ASSERT_FALSE(terminal.WaitExit(10).finished) << "ended by the random input";
+    ASSERT_FALSE(terminal.WaitExit(10).Finished) << "ended by the random input";
 
     // Whatever it was left in (a question, a prompt, the help), answer and
     // quit. Every key is kept, so the reader may still be working through
@@ -83,15 +83,15 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
     // FOUND" or "PRINTER NOT READY" stands 2 s): it gets the time for them.
     ExitStatus status;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (!status.finished && std::chrono::steady_clock::now() < deadline) {
+    while (!status.Finished && std::chrono::steady_clock::now() < deadline) {
         terminal.Send("n");
         terminal.WaitQuiet(50, 500);
         terminal.Send("\x1b");
         status = terminal.WaitExit(2500);
     }
-    ASSERT_TRUE(status.finished) << "no longer answers Esc:\n" << terminal.ScreenText();
-    EXPECT_FALSE(status.signalled) << "signal " << status.signal;
-    EXPECT_EQ(status.code, 0);
+    ASSERT_TRUE(status.Finished) << "no longer answers Esc:\n" << terminal.ScreenText();
+    EXPECT_FALSE(status.Signalled) << "signal " << status.Signal;
+    EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
@@ -117,9 +117,9 @@ TEST(Input, APasteIntoTheFindPromptArrivesWhole) {
 // 2,000 Down keys in one write move the page 2,000 lines, and Esc after them
 // still quits.
 TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
-    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    std::string dir = dir_template;
+    char dirTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
     std::string source = dir + "/long.txt";
     std::string reader = dir + "/reader";
     FILE* file = std::fopen(source.c_str(), "w");
@@ -134,19 +134,19 @@ TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
 
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.program = reader;
+    launch.Program = reader;
     ASSERT_TRUE(StartReader(terminal, launch));
     ASSERT_EQ(StatusLineNumber(terminal), 23);
     std::string keys;
     for (int i = 0; i < 2000; ++i)
-        keys += KeyBytes(terminal, launch.term, Key::Down);
+        keys += KeyBytes(terminal, launch.Term, Key::Down);
     EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, 2023)) << StatusLineNumber(terminal);
     terminal.WaitQuiet(50, 3000);
     EXPECT_EQ(StatusLineNumber(terminal), 2023);
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(3000);
-    EXPECT_TRUE(status.finished);
-    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -17,17 +17,17 @@ namespace {
 
 // A key and the bottom line the status row shows after it.
 struct Step {
-    Key key;
-    int line;
+    Key Which;
+    int Line;
 };
 
 struct KeyCase {
-    const char* name;
-    std::vector<Step> steps;  // the last but one (or only) step's key is the key under test
+    const char* Name;
+    std::vector<Step> Steps;  // the last but one (or only) step's key is the key under test
 };
 
 // A key without a command is followed by Down: the 24 shows it did nothing.
-const KeyCase kKeyCases[] = {
+const KeyCase KKeyCases[] = {
     {"Down", {{Key::Down, 24}}},
     {"Space", {{Key::Space, 24}}},
     {"AltD", {{Key::AltD, 24}}},
@@ -70,21 +70,21 @@ const KeyCase kKeyCases[] = {
 };
 
 struct KeyParam {
-    const char* term;
-    const KeyCase* test;
+    const char* Term;
+    const KeyCase* Test;
 };
 
 void PrintTo(const KeyParam& param, std::ostream* out) {
-    *out << param.term << " " << param.test->name;
+    *out << param.Term << " " << param.Test->Name;
 }
 
 std::vector<KeyParam> AllKeyParams() {
     std::vector<KeyParam> params;
-    for (const char* term : kKeyboardTerminals) {
-        for (const KeyCase& test : kKeyCases) {
+    for (const char* term : KKeyboardTerminals) {
+        for (const KeyCase& test : KKeyCases) {
             bool sendable = true;
-            for (const Step& step : test.steps)
-                sendable = sendable && TerminalHasKey(term, step.key);
+            for (const Step& step : test.Steps)
+                sendable = sendable && TerminalHasKey(term, step.Which);
             if (sendable)
                 params.push_back({term, &test});
         }
@@ -98,28 +98,28 @@ TEST_P(KeyFidelity, KeyActsOnTheScreen) {
     const KeyParam& param = GetParam();
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.term = param.term;
+    launch.Term = param.Term;
     ASSERT_TRUE(StartFixture(terminal, launch));
     ASSERT_EQ(StatusLineNumber(terminal), 23);
-    for (const Step& step : param.test->steps) {
-        SCOPED_TRACE(KeyName(step.key));
+    for (const Step& step : param.Test->Steps) {
+        SCOPED_TRACE(KeyName(step.Which));
         EXPECT_TRUE(
-            KeyAndWaitForLine(terminal, KeyBytes(terminal, param.term, step.key), step.line))
+            KeyAndWaitForLine(terminal, KeyBytes(terminal, param.Term, step.Which), step.Line))
             << "status row shows line " << StatusLineNumber(terminal) << "\n"
             << terminal.ScreenText();
         // Row 2 holds the page's top line, row 24 its bottom line.
-        EXPECT_NE(terminal.RowText(2).find(LineLabel(step.line - 22)), std::string::npos)
+        EXPECT_NE(terminal.RowText(2).find(LineLabel(step.Line - 22)), std::string::npos)
             << terminal.RowText(2);
-        EXPECT_NE(terminal.RowText(24).find(LineLabel(step.line)), std::string::npos)
+        EXPECT_NE(terminal.RowText(24).find(LineLabel(step.Line)), std::string::npos)
             << terminal.RowText(24);
-        EXPECT_EQ(terminal.TextAt(1, 25, 7), step.line == kFixtureLines ? " End   " : " More..");
+        EXPECT_EQ(terminal.TextAt(1, 25, 7), step.Line == FixtureLines ? " End   " : " More..");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParams()),
                          [](const ::testing::TestParamInfo<KeyParam>& param_info) {
-                             std::string name = std::string(param_info.param.term) + "_" +
-                                                param_info.param.test->name;
+                             std::string name = std::string(param_info.param.Term) + "_" +
+                                                param_info.param.Test->Name;
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParam
 // The typed keys of the dispatch table, as every terminal sends them.
 TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
     struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, int>> steps;  // keys, then the bottom line
+        const char* Name;
+        std::vector<std::pair<std::string, int>> Steps;  // keys, then the bottom line
     } cases[] = {
         {"digit 1 follows the menu entry", {{"1", 62}}},
         {"digit 2", {{"2", 82}}},
@@ -155,10 +155,10 @@ TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
         {"Ctrl-S then Ctrl-Q", {{"\x13", 23}, {" ", 24}, {"\x11", 24}, {" ", 25}}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         PtyTerminal terminal;
         ASSERT_TRUE(StartFixture(terminal));
-        for (const auto& [keys, line] : test.steps) {
+        for (const auto& [keys, line] : test.Steps) {
             EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, line))
                 << keys << ": line " << StatusLineNumber(terminal) << "\n"
                 << terminal.ScreenText();
@@ -168,16 +168,16 @@ TEST(TypedKeys, DigitsFindRepeatAndKeysWithoutACommand) {
 
 // The print dialog writes the whole document to a file in the working folder.
 TEST(TypedKeys, PrintToFileWritesTheDocument) {
-    char dir_template[] = "/tmp/docreader-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    std::string dir = dir_template;
+    char dirTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.cwd = dir;
+    launch.Cwd = dir;
     ASSERT_TRUE(StartFixture(terminal, launch));
     struct DialogStep {
-        const char* keys;
-        const char* prompt;  // what the status row then shows at column 1
+        const char* Keys;
+        const char* Prompt;  // what the status row then shows at column 1
     } steps[] = {
         {"p", "Send to <P>rinter or <F>ile ? "},
         {"f", "<S>creen only or <W>hole manuscript ? "},
@@ -185,16 +185,16 @@ TEST(TypedKeys, PrintToFileWritesTheDocument) {
         {"n", "Send to file: OUTFILE"},
     };
     for (const DialogStep& step : steps) {
-        terminal.Send(step.keys);
-        std::string want = step.prompt;
+        terminal.Send(step.Keys);
+        std::string want = step.Prompt;
         EXPECT_TRUE(WaitUntil(
             terminal, [&] { return terminal.RowText(25).compare(0, want.size(), want) == 0; }))
-            << step.keys << ": " << terminal.RowText(25);
+            << step.Keys << ": " << terminal.RowText(25);
     }
     terminal.Send("\r");
     EXPECT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
     terminal.Send("\x1b");
-    EXPECT_EQ(terminal.WaitExit(1000).code, 0);
+    EXPECT_EQ(terminal.WaitExit(1000).Code, 0);
     FILE* file = std::fopen((dir + "/OUTFILE").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     std::string written;
@@ -209,115 +209,115 @@ TEST(TypedKeys, PrintToFileWritesTheDocument) {
 
 class PerTerminal : public ::testing::TestWithParam<const char*> {
   protected:
-    std::string Bytes(Key key) { return KeyBytes(terminal, GetParam(), key); }
-    void Press(Key key) { terminal.Send(Bytes(key)); }
-    PtyTerminal terminal;
+    std::string Bytes(Key key) { return KeyBytes(Terminal_, GetParam(), key); }
+    void Press(Key key) { Terminal_.Send(Bytes(key)); }
+    PtyTerminal Terminal_;
 };
 
 // The find prompt's field, edited with every editing key; Enter then finds
 // the text and puts its line on row 12.
 TEST_P(PerTerminal, FindPromptFieldTakesTheEditingKeys) {
     ReaderLaunch launch;
-    launch.term = GetParam();
-    ASSERT_TRUE(StartFixture(terminal, launch));
-    auto field = [&] { return terminal.TextAt(7, 25, 28); };
+    launch.Term = GetParam();
+    ASSERT_TRUE(StartFixture(Terminal_, launch));
+    auto field = [&] { return Terminal_.TextAt(7, 25, 28); };
     auto shows = [&](const std::string& text) {
         std::string want = text + std::string(28 - text.size(), ' ');
-        bool ok = WaitUntil(terminal, [&] { return field() == want; });
-        EXPECT_TRUE(ShowsAttribute(terminal.At(7, 25), 0x1F, EightColours(GetParam())));
-        EXPECT_TRUE(terminal.CursorVisible());
-        EXPECT_EQ(terminal.CursorRow(), 25);
+        bool ok = WaitUntil(Terminal_, [&] { return field() == want; });
+        EXPECT_TRUE(ShowsAttribute(Terminal_.At(7, 25), 0x1F, EightColours(GetParam())));
+        EXPECT_TRUE(Terminal_.CursorVisible());
+        EXPECT_EQ(Terminal_.CursorRow(), 25);
         return ok;
     };
-    terminal.Send("f");
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
-    terminal.Send("Lne 05X");
+    Terminal_.Send("f");
+    ASSERT_TRUE(WaitUntil(Terminal_, [&] { return Terminal_.TextAt(1, 25, 6) == "Find: "; }));
+    Terminal_.Send("Lne 05X");
     EXPECT_TRUE(shows("Lne 05X"));
     Press(Key::Home);
     Press(Key::Right);
-    terminal.Send("i");
+    Terminal_.Send("i");
     EXPECT_TRUE(shows("Line 05X"));
-    EXPECT_EQ(terminal.CursorColumn(), 7 + 2);
+    EXPECT_EQ(Terminal_.CursorColumn(), 7 + 2);
     Press(Key::End);
     Press(Key::Backspace);
     EXPECT_TRUE(shows("Line 05"));
     Press(Key::Tab);
     Press(Key::Home);
-    terminal.Send("Q");
+    Terminal_.Send("Q");
     EXPECT_TRUE(shows("QLine 05"));
     Press(Key::Left);
     Press(Key::Del);
     EXPECT_TRUE(shows("Line 05"));
-    EXPECT_EQ(terminal.CursorColumn(), 7);
+    EXPECT_EQ(Terminal_.CursorColumn(), 7);
     // Overwrite: the 5 is typed over, the 0 goes after the text.
     Press(Key::Ins);
     Press(Key::End);
     Press(Key::Left);
-    terminal.Send("50");
+    Terminal_.Send("50");
     EXPECT_TRUE(shows("Line 050"));
     Press(Key::Enter);
-    EXPECT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 62; }))
-        << terminal.ScreenText();
-    EXPECT_EQ(terminal.TextAt(1, 12, 8), "Line 050");
-    EXPECT_TRUE(ShowsAttribute(terminal.At(1, 12), 0x1A, EightColours(GetParam())));
-    EXPECT_FALSE(terminal.CursorVisible());
+    EXPECT_TRUE(WaitUntil(Terminal_, [&] { return StatusLineNumber(Terminal_) == 62; }))
+        << Terminal_.ScreenText();
+    EXPECT_EQ(Terminal_.TextAt(1, 12, 8), "Line 050");
+    EXPECT_TRUE(ShowsAttribute(Terminal_.At(1, 12), 0x1A, EightColours(GetParam())));
+    EXPECT_FALSE(Terminal_.CursorVisible());
 }
 
 // Esc in the find prompt leaves it without a search; Esc again quits at once.
 TEST_P(PerTerminal, EscLeavesThePromptThenQuitsAtOnce) {
     ReaderLaunch launch;
-    launch.term = GetParam();
-    ASSERT_TRUE(StartFixture(terminal, launch));
-    terminal.Send("f");
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
-    terminal.Send("Line 090");
+    launch.Term = GetParam();
+    ASSERT_TRUE(StartFixture(Terminal_, launch));
+    Terminal_.Send("f");
+    ASSERT_TRUE(WaitUntil(Terminal_, [&] { return Terminal_.TextAt(1, 25, 6) == "Find: "; }));
+    Terminal_.Send("Line 090");
     Press(Key::Esc);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 7) == " More.."; }));
-    EXPECT_EQ(StatusLineNumber(terminal), 23);
+    ASSERT_TRUE(WaitUntil(Terminal_, [&] { return Terminal_.TextAt(1, 25, 7) == " More.."; }));
+    EXPECT_EQ(StatusLineNumber(Terminal_), 23);
     Press(Key::Esc);
     // Loosely "at once" for a person: well within a second.
-    ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished) << "Esc did not act at once";
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(terminal);
+    ExitStatus status = Terminal_.WaitExit(1000);
+    ASSERT_TRUE(status.Finished) << "Esc did not act at once";
+    EXPECT_EQ(status.Code, 0);
+    ExpectTerminalRestored(Terminal_);
 }
 
 // F1 shows the help box; the key that ends it has no effect of its own.
 TEST_P(PerTerminal, F1ShowsHelpAndAnyKeyReturns) {
     ReaderLaunch launch;
-    launch.term = GetParam();
-    ASSERT_TRUE(StartFixture(terminal, launch));
-    ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 24));
-    std::string page = terminal.ScreenText();
+    launch.Term = GetParam();
+    ASSERT_TRUE(StartFixture(Terminal_, launch));
+    ASSERT_TRUE(KeyAndWaitForLine(Terminal_, Bytes(Key::Down), 24));
+    std::string page = Terminal_.ScreenText();
     Press(Key::F1);
-    ASSERT_TRUE(terminal.WaitForText("- Help -")) << terminal.ScreenText();
-    terminal.WaitQuiet();
+    ASSERT_TRUE(Terminal_.WaitForText("- Help -")) << Terminal_.ScreenText();
+    Terminal_.WaitQuiet();
     Press(Key::PgDn);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
-    EXPECT_EQ(terminal.ScreenText(), page);
-    ASSERT_TRUE(KeyAndWaitForLine(terminal, Bytes(Key::Down), 25));
+    ASSERT_TRUE(WaitUntil(Terminal_, [&] { return !Terminal_.ScreenContains("- Help -"); }));
+    EXPECT_EQ(Terminal_.ScreenText(), page);
+    ASSERT_TRUE(KeyAndWaitForLine(Terminal_, Bytes(Key::Down), 25));
 }
 
 // Keys that follow each other quickly stay apart: an Esc sent a little after
 // the keys before it quits, and one sent just before another key is not Alt-x.
 TEST_P(PerTerminal, EscIsNeverTakenForAltWhenKeysComeQuickly) {
     ReaderLaunch launch;
-    launch.term = GetParam();
-    ASSERT_TRUE(StartFixture(terminal, launch));
+    launch.Term = GetParam();
+    ASSERT_TRUE(StartFixture(Terminal_, launch));
     for (int i = 0; i < 3; ++i) {
         Press(Key::Down);
         usleep(2000);
     }
     Press(Key::Esc);
     usleep(100000);
-    terminal.Send("d");  // Alt-D would be one line forward instead of quitting
-    ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.finished) << "Esc followed by d was not Esc\n" << terminal.ScreenText();
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(terminal);
+    Terminal_.Send("d");  // Alt-D would be one line forward instead of quitting
+    ExitStatus status = Terminal_.WaitExit(1000);
+    ASSERT_TRUE(status.Finished) << "Esc followed by d was not Esc\n" << Terminal_.ScreenText();
+    EXPECT_EQ(status.Code, 0);
+    ExpectTerminalRestored(Terminal_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(kKeyboardTerminals),
+INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(KKeyboardTerminals),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                              std::string name = param_info.param;
                              for (char& c : name)

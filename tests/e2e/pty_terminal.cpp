@@ -62,25 +62,45 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
         bool keep = true;
         for (const char* name : kDropped)
             keep = keep && !StartsWithName(*entry, name);
-        for (const std::string& name : launch.unset)
+        for (const std::string& name : launch.Unset)
             keep = keep && !StartsWithName(*entry, name);
         if (keep)
             env.emplace_back(*entry);
     }
     // The defaults, unless the launch names the same variable itself.
     std::vector<std::string> defaults = {"LANG=C.UTF-8"};
-    if (!launch.term.empty())
-        defaults.push_back("TERM=" + launch.term);
+    if (!launch.Term.empty())
+        defaults.push_back("TERM=" + launch.Term);
     for (const std::string& entry : defaults) {
         bool own = false;
-        for (const std::string& given : launch.env)
+        for (const std::string& given : launch.Env)
             own = own || given.compare(0, given.find('=') + 1, entry, 0, entry.find('=') + 1) == 0;
         if (!own)
             env.push_back(entry);
     }
-    for (const std::string& entry : launch.env)
+    for (const std::string& entry : launch.Env)
         env.push_back(entry);
     return env;
+}
+
+// In the forked child: the standard descriptors set, everything else
+// closed, then the program.
+[[noreturn]] void ExecChild(const Launch& launch, int slave, int in, int out, int err, char** argv,
+                            char** envp) {
+    // A session of its own with the pty as its controlling terminal, so that
+    // resizes reach it as SIGWINCH and it is the foreground process group.
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        close(fd);
+    if (!launch.Cwd.empty() && chdir(launch.Cwd.c_str()) != 0)
+        _exit(126);
+    signal(SIGPIPE, SIG_DFL);
+    execve(argv[0], argv, envp);
+    _exit(127);
 }
 
 }  // namespace
@@ -88,15 +108,15 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
 struct VTermCallbacks {
     static void Output(const char* bytes, size_t length, void* user) {
         auto* self = static_cast<PtyTerminal*>(user);
-        WriteAll(self->master_, bytes, length);
+        WriteAll(self->Master_, bytes, length);
     }
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<PtyTerminal*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE)
-            self->cursor_visible_ = value->boolean != 0;
+            self->CursorVisible_ = value->boolean != 0;
         if (prop == VTERM_PROP_ALTSCREEN) {
-            self->alt_screen_ = value->boolean != 0;
-            self->ever_alt_screen_ = self->ever_alt_screen_ || self->alt_screen_;
+            self->AltScreen_ = value->boolean != 0;
+            self->EverAltScreen_ = self->EverAltScreen_ || self->AltScreen_;
         }
         return 1;
     }
@@ -125,48 +145,51 @@ std::string Utf8(uint32_t cp) {
 PtyTerminal::PtyTerminal() = default;
 
 PtyTerminal::~PtyTerminal() {
-    if (pid_ > 0 && !status_.finished) {
-        kill(pid_, SIGKILL);
+    if (Pid_ > 0 && !Status_.Finished) {
+        kill(Pid_, SIGKILL);
         Reap(true);
     }
-    for (int fd : {master_, slave_, stderr_pipe_, stdout_pipe_})
+    for (int fd : {Master_, Slave_, StderrPipe_, StdoutPipe_})
         if (fd >= 0)
             close(fd);
-    if (vt_ != nullptr)
-        vterm_free(vt_);
+    if (Vt_ != nullptr)
+        vterm_free(Vt_);
+}
+
+void PtyTerminal::OpenEmulator(int rows, int cols) {
+    Rows_ = rows;
+    Cols_ = cols;
+    Vt_ = vterm_new(Rows_, Cols_);
+    vterm_set_utf8(Vt_, 1);
+    vterm_output_set_callback(Vt_, &VTermCallbacks::Output, this);
+    Screen_ = vterm_obtain_screen(Vt_);
+    static VTermScreenCallbacks callbacks = {};
+    callbacks.settermprop = &VTermCallbacks::SetTermProp;
+    vterm_screen_set_callbacks(Screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(Screen_, 1);
+    vterm_screen_reset(Screen_, 1);
 }
 
 bool PtyTerminal::Start(const Launch& launch) {
-    rows_ = launch.rows;
-    cols_ = launch.cols;
-    vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &VTermCallbacks::Output, this);
-    screen_ = vterm_obtain_screen(vt_);
-    static VTermScreenCallbacks callbacks = {};
-    callbacks.settermprop = &VTermCallbacks::SetTermProp;
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-
+    OpenEmulator(launch.Rows, launch.Cols);
     winsize size = {};
-    size.ws_row = static_cast<unsigned short>(rows_);
-    size.ws_col = static_cast<unsigned short>(cols_);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-        error_ = std::string("openpty: ") + std::strerror(errno);
+    size.ws_row = static_cast<unsigned short>(Rows_);
+    size.ws_col = static_cast<unsigned short>(Cols_);
+    if (openpty(&Master_, &Slave_, nullptr, nullptr, &size) != 0) {
+        Error_ = std::string("openpty: ") + std::strerror(errno);
         return false;
     }
-    int err_pipe[2];
-    int out_pipe[2] = {-1, -1};
-    if (pipe(err_pipe) != 0 || (launch.stdout_to_pipe && pipe(out_pipe) != 0)) {
-        error_ = std::string("pipe: ") + std::strerror(errno);
+    int errPipe[2];
+    int outPipe[2] = {-1, -1};
+    if (pipe(errPipe) != 0 || (launch.StdoutToPipe && pipe(outPipe) != 0)) {
+        Error_ = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    int stdin_fd = -1;
-    if (!launch.stdin_file.empty()) {
-        stdin_fd = open(launch.stdin_file.c_str(), O_RDONLY);
-        if (stdin_fd < 0) {
-            error_ = "cannot open " + launch.stdin_file;
+    int stdinFd = -1;
+    if (!launch.StdinFile.empty()) {
+        stdinFd = open(launch.StdinFile.c_str(), O_RDONLY);
+        if (stdinFd < 0) {
+            Error_ = "cannot open " + launch.StdinFile;
             return false;
         }
     }
@@ -176,48 +199,36 @@ bool PtyTerminal::Start(const Launch& launch) {
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = launch.argv;
+    std::vector<std::string> args = launch.Argv;
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    pid_ = fork();
-    if (pid_ < 0) {
-        error_ = std::string("fork: ") + std::strerror(errno);
+    Pid_ = fork();
+    if (Pid_ < 0) {
+        Error_ = std::string("fork: ") + std::strerror(errno);
         return false;
     }
-    if (pid_ == 0) {
-        close(master_);
-        close(err_pipe[0]);
-        if (out_pipe[0] >= 0)
-            close(out_pipe[0]);
-        // A session of its own with the pty as its controlling terminal, so that
-        // resizes reach it as SIGWINCH and it is the foreground process group.
-        setsid();
-        ioctl(slave_, TIOCSCTTY, 0);
-        dup2(stdin_fd >= 0 ? stdin_fd : slave_, 0);
-        dup2(out_pipe[1] >= 0 ? out_pipe[1] : slave_, 1);
-        dup2(err_pipe[1], 2);
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0)
-            _exit(126);
-        signal(SIGPIPE, SIG_DFL);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+    if (Pid_ == 0) {
+        close(Master_);
+        close(errPipe[0]);
+        if (outPipe[0] >= 0)
+            close(outPipe[0]);
+        ExecChild(launch, Slave_, stdinFd >= 0 ? stdinFd : Slave_,
+                  outPipe[1] >= 0 ? outPipe[1] : Slave_, errPipe[1], argv.data(), envp.data());
     }
-    close(err_pipe[1]);
-    stderr_pipe_ = err_pipe[0];
-    fcntl(stderr_pipe_, F_SETFL, O_NONBLOCK);
-    if (out_pipe[0] >= 0) {
-        close(out_pipe[1]);
-        stdout_pipe_ = out_pipe[0];
-        fcntl(stdout_pipe_, F_SETFL, O_NONBLOCK);
+    close(errPipe[1]);
+    StderrPipe_ = errPipe[0];
+    fcntl(StderrPipe_, F_SETFL, O_NONBLOCK);
+    if (outPipe[0] >= 0) {
+        close(outPipe[1]);
+        StdoutPipe_ = outPipe[0];
+        fcntl(StdoutPipe_, F_SETFL, O_NONBLOCK);
     }
-    if (stdin_fd >= 0)
-        close(stdin_fd);
-    fcntl(master_, F_SETFL, O_NONBLOCK);
+    if (stdinFd >= 0)
+        close(stdinFd);
+    fcntl(Master_, F_SETFL, O_NONBLOCK);
     return true;
 }
 
@@ -227,7 +238,7 @@ void PtyTerminal::Send(const std::string& bytes) {
     size_t done = 0;
     int stalls = 0;
     while (done < bytes.size() && stalls < 2000) {
-        ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(Master_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             stalls = 0;
@@ -240,30 +251,29 @@ void PtyTerminal::Send(const std::string& bytes) {
     }
 }
 
-void PtyTerminal::SendKey(int vterm_key, int modifiers) {
-    vterm_keyboard_key(vt_, static_cast<VTermKey>(vterm_key),
-                       static_cast<VTermModifier>(modifiers));
+void PtyTerminal::SendKey(int vtermKey, int modifiers) {
+    vterm_keyboard_key(Vt_, static_cast<VTermKey>(vtermKey), static_cast<VTermModifier>(modifiers));
 }
 
 void PtyTerminal::SendChar(uint32_t codepoint, int modifiers) {
-    vterm_keyboard_unichar(vt_, codepoint, static_cast<VTermModifier>(modifiers));
+    vterm_keyboard_unichar(Vt_, codepoint, static_cast<VTermModifier>(modifiers));
 }
 
 void PtyTerminal::Feed(const char* bytes, size_t length) {
-    bytes_received_ += length;
-    received_.append(bytes, length);
-    vterm_input_write(vt_, bytes, length);
+    BytesReceived_ += length;
+    Received_.append(bytes, length);
+    vterm_input_write(Vt_, bytes, length);
 }
 
-// Waits up to timeout_ms for output and feeds what came; true if any came.
-bool PtyTerminal::Pump(int timeout_ms) {
-    pollfd fds[3] = {{master_, POLLIN, 0}, {stderr_pipe_, POLLIN, 0}, {stdout_pipe_, POLLIN, 0}};
-    int ready = poll(fds, stdout_pipe_ >= 0 ? 3 : 2, timeout_ms);
+// Waits up to timeoutMs for output and feeds what came; true if any came.
+bool PtyTerminal::Pump(int timeoutMs) {
+    pollfd fds[3] = {{Master_, POLLIN, 0}, {StderrPipe_, POLLIN, 0}, {StdoutPipe_, POLLIN, 0}};
+    int ready = poll(fds, StdoutPipe_ >= 0 ? 3 : 2, timeoutMs);
     bool got = false;
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
         char buffer[8192];
         for (;;) {
-            ssize_t n = read(master_, buffer, sizeof buffer);
+            ssize_t n = read(Master_, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             Feed(buffer, static_cast<size_t>(n));
@@ -271,14 +281,14 @@ bool PtyTerminal::Pump(int timeout_ms) {
         }
     }
     DrainPipes();
-    vterm_screen_flush_damage(screen_);
+    vterm_screen_flush_damage(Screen_);
     return got;
 }
 
 void PtyTerminal::DrainPipes() {
     char buffer[4096];
-    for (auto [fd, text] : {std::pair<int, std::string*>{stderr_pipe_, &stderr_},
-                            std::pair<int, std::string*>{stdout_pipe_, &stdout_}}) {
+    for (auto [fd, text] : {std::pair<int, std::string*>{StderrPipe_, &Stderr_},
+                            std::pair<int, std::string*>{StdoutPipe_, &Stdout_}}) {
         if (fd < 0)
             continue;
         for (;;) {
@@ -291,26 +301,26 @@ void PtyTerminal::DrainPipes() {
 }
 
 void PtyTerminal::Reap(bool block) {
-    if (pid_ <= 0 || status_.finished)
+    if (Pid_ <= 0 || Status_.Finished)
         return;
     int raw = 0;
-    pid_t got = waitpid(pid_, &raw, block ? 0 : WNOHANG);
-    if (got != pid_)
+    pid_t got = waitpid(Pid_, &raw, block ? 0 : WNOHANG);
+    if (got != Pid_)
         return;
-    status_.finished = true;
-    status_.signalled = WIFSIGNALED(raw);
-    status_.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    status_.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    Status_.Finished = true;
+    Status_.Signalled = WIFSIGNALED(raw);
+    Status_.Code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    Status_.Signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
 }
 
-bool PtyTerminal::WaitQuiet(int quiet_ms, int max_ms) {
+bool PtyTerminal::WaitQuiet(int quietMs, int maxMs) {
     Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     for (;;) {
-        int left = max_ms - MillisecondsSince(start);
+        int left = maxMs - MillisecondsSince(start);
         if (left <= 0)
             return false;
-        int wait = quiet_ms - MillisecondsSince(last);
+        int wait = quietMs - MillisecondsSince(last);
         if (wait <= 0)
             return true;
         if (Pump(wait < left ? wait : left))
@@ -318,22 +328,22 @@ bool PtyTerminal::WaitQuiet(int quiet_ms, int max_ms) {
     }
 }
 
-bool PtyTerminal::WaitAnswer(int quiet_ms, int max_ms) {
+bool PtyTerminal::WaitAnswer(int quietMs, int maxMs) {
     Clock::time_point start = Clock::now();
-    size_t before = bytes_received_;
-    while (bytes_received_ == before) {
-        int left = max_ms - MillisecondsSince(start);
+    size_t before = BytesReceived_;
+    while (BytesReceived_ == before) {
+        int left = maxMs - MillisecondsSince(start);
         if (left <= 0)
             return false;
         Pump(left);
     }
-    return WaitQuiet(quiet_ms, max_ms);
+    return WaitQuiet(quietMs, maxMs);
 }
 
-bool PtyTerminal::WaitForText(const std::string& text, int max_ms) {
+bool PtyTerminal::WaitForText(const std::string& text, int maxMs) {
     Clock::time_point start = Clock::now();
     while (!ScreenContains(text)) {
-        int left = max_ms - MillisecondsSince(start);
+        int left = maxMs - MillisecondsSince(start);
         if (left <= 0)
             return false;
         Pump(left < 20 ? left : 20);
@@ -341,41 +351,41 @@ bool PtyTerminal::WaitForText(const std::string& text, int max_ms) {
     return true;
 }
 
-ExitStatus PtyTerminal::WaitExit(int max_ms) {
+ExitStatus PtyTerminal::WaitExit(int maxMs) {
     Clock::time_point start = Clock::now();
     for (;;) {
         Reap(false);
-        if (status_.finished)
+        if (Status_.Finished)
             break;
-        int left = max_ms - MillisecondsSince(start);
+        int left = maxMs - MillisecondsSince(start);
         if (left <= 0)
-            return status_;
+            return Status_;
         Pump(left < 10 ? left : 10);
     }
     // What the program wrote last is still in the pty.
     while (Pump(20)) {
     }
     DrainPipes();
-    return status_;
+    return Status_;
 }
 
-void PtyTerminal::Signal(int signal_number) {
-    if (pid_ > 0 && !status_.finished)
-        kill(pid_, signal_number);
+void PtyTerminal::Signal(int signalNumber) {
+    if (Pid_ > 0 && !Status_.Finished)
+        kill(Pid_, signalNumber);
 }
 
 void PtyTerminal::Resize(int rows, int cols) {
-    rows_ = rows;
-    cols_ = cols;
-    vterm_set_size(vt_, rows, cols);
+    Rows_ = rows;
+    Cols_ = cols;
+    vterm_set_size(Vt_, rows, cols);
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &size);
+    ioctl(Master_, TIOCSWINSZ, &size);
 }
 
-static int PaletteIndex(const VTermColor& colour, bool is_fg) {
-    if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+static int PaletteIndex(const VTermColor& colour, bool isFg) {
+    if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
         return -1;
     if (VTERM_COLOR_IS_INDEXED(&colour))
         return colour.indexed.idx;
@@ -386,34 +396,34 @@ Cell PtyTerminal::At(int column, int row) const {
     VTermScreenCell raw;
     VTermPos pos = {row - 1, column - 1};
     Cell cell;
-    if (vterm_screen_get_cell(screen_, pos, &raw) == 0)
+    if (vterm_screen_get_cell(Screen_, pos, &raw) == 0)
         return cell;
-    cell.codepoint = raw.chars[0] == 0 ? ' ' : raw.chars[0];
-    cell.fg = PaletteIndex(raw.fg, true);
-    cell.bg = PaletteIndex(raw.bg, false);
-    cell.bold = raw.attrs.bold != 0;
-    cell.underline = raw.attrs.underline != 0;
-    cell.reverse = raw.attrs.reverse != 0;
+    cell.Codepoint = raw.chars[0] == 0 ? ' ' : raw.chars[0];
+    cell.Fg = PaletteIndex(raw.fg, true);
+    cell.Bg = PaletteIndex(raw.bg, false);
+    cell.Bold = raw.attrs.bold != 0;
+    cell.Underline = raw.attrs.underline != 0;
+    cell.Reverse = raw.attrs.reverse != 0;
     return cell;
 }
 
 std::string PtyTerminal::RowText(int row) const {
     std::string text;
-    for (int column = 1; column <= cols_; ++column)
-        text += Utf8(At(column, row).codepoint);
+    for (int column = 1; column <= Cols_; ++column)
+        text += Utf8(At(column, row).Codepoint);
     return text;
 }
 
 std::string PtyTerminal::TextAt(int column, int row, int length) const {
     std::string text;
     for (int i = 0; i < length; ++i)
-        text += Utf8(At(column + i, row).codepoint);
+        text += Utf8(At(column + i, row).Codepoint);
     return text;
 }
 
 std::string PtyTerminal::ScreenText() const {
     std::string text;
-    for (int row = 1; row <= rows_; ++row) {
+    for (int row = 1; row <= Rows_; ++row) {
         if (row > 1)
             text += '\n';
         text += RowText(row);
@@ -422,7 +432,7 @@ std::string PtyTerminal::ScreenText() const {
 }
 
 bool PtyTerminal::ScreenContains(const std::string& text) const {
-    for (int row = 1; row <= rows_; ++row)
+    for (int row = 1; row <= Rows_; ++row)
         if (RowText(row).find(text) != std::string::npos)
             return true;
     return false;
@@ -430,52 +440,52 @@ bool PtyTerminal::ScreenContains(const std::string& text) const {
 
 int PtyTerminal::CursorColumn() const {
     VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    vterm_state_get_cursorpos(vterm_obtain_state(Vt_), &pos);
     return pos.col + 1;
 }
 
 int PtyTerminal::CursorRow() const {
     VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    vterm_state_get_cursorpos(vterm_obtain_state(Vt_), &pos);
     return pos.row + 1;
 }
 
 bool PtyTerminal::PenIsDefault() const {
-    VTermState* state = vterm_obtain_state(vt_);
+    VTermState* state = vterm_obtain_state(Vt_);
     VTermValue value;
     vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
-    bool fg_default = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
+    bool fgDefault = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
     vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
-    bool bg_default = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+    bool bgDefault = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
     bool plain = true;
     for (VTermAttr attr :
          {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_REVERSE, VTERM_ATTR_BLINK}) {
         vterm_state_get_penattr(state, attr, &value);
         plain = plain && (attr == VTERM_ATTR_UNDERLINE ? value.number == 0 : value.boolean == 0);
     }
-    return fg_default && bg_default && plain;
+    return fgDefault && bgDefault && plain;
 }
 
 bool PtyTerminal::TtyCooked() const {
     termios modes;
-    if (tcgetattr(slave_, &modes) != 0)
+    if (tcgetattr(Slave_, &modes) != 0)
         return false;
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 void PtyTerminal::ResetReceived() {
-    bytes_received_ = 0;
-    received_.clear();
+    BytesReceived_ = 0;
+    Received_.clear();
 }
 
 std::string PtyTerminal::Stderr() {
     DrainPipes();
-    return stderr_;
+    return Stderr_;
 }
 
 std::string PtyTerminal::Stdout() {
     DrainPipes();
-    return stdout_;
+    return Stdout_;
 }
 
 }  // namespace e2e

@@ -14,18 +14,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct KeyRow {
-    Key key;
-    const char* name;
-    const char* xterm;  // xterm and what libvterm sends; "@" marks a cursor key (CSI or SS3)
-    const char* tmux;
-    const char* linux_console;  // nullptr: the console has no sequence for it
+    Key Which;
+    const char* Name;
+    const char* Xterm;  // xterm and what libvterm sends; "@" marks a cursor key (CSI or SS3)
+    const char* Tmux;
+    const char* LinuxConsole;  // nullptr: the console has no sequence for it
 };
 
 // What each terminal sends. Cursor keys follow the cursor-key mode; tmux and
 // the Linux console send Home and End as VT220 editing keys; the console's
 // Shift-F3..F7 are its F13..F17, and it keeps Alt-Fn and Ctrl-Fn for
 // switching consoles.
-const KeyRow kKeys[] = {
+const KeyRow KKeys[] = {
     {Key::Up, "Up", "@A", "@A", "@A"},
     {Key::Down, "Down", "@B", "@B", "@B"},
     {Key::Right, "Right", "@C", "@C", "@C"},
@@ -134,35 +134,35 @@ const KeyRow kKeys[] = {
 };
 
 const KeyRow& RowOf(Key key) {
-    for (const KeyRow& row : kKeys)
-        if (row.key == key)
+    for (const KeyRow& row : KKeys)
+        if (row.Which == key)
             return row;
     std::abort();
 }
 
 }  // namespace
 
-const char* const kKeyboardTerminals[3] = {"xterm-256color", "tmux-256color", "linux"};
+const char* const KKeyboardTerminals[3] = {"xterm-256color", "tmux-256color", "linux"};
 
 const char* KeyName(Key key) {
-    return RowOf(key).name;
+    return RowOf(key).Name;
 }
 
 static const char* TableBytes(const std::string& term, const KeyRow& row) {
     if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0)
-        return row.tmux;
+        return row.Tmux;
     if (term == "linux")
-        return row.linux_console;
-    return row.xterm;
+        return row.LinuxConsole;
+    return row.Xterm;
 }
 
 bool TerminalHasKey(const std::string& term, Key key) {
     return TableBytes(term, RowOf(key)) != nullptr;
 }
 
-int AnsiColour(int pc_colour) {
+int AnsiColour(int pcColour) {
     // Blue and red swap places, and so do cyan and brown; bit 3 stays bright.
-    return (pc_colour & 8) | ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
+    return (pcColour & 8) | ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2);
 }
 
 const std::string& FixtureReader() {
@@ -186,7 +186,7 @@ const std::string& FixtureReader() {
             "\u255a\u2550\u2550\u255d \u2588 \u00b7\n",
             file);
         fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
-        for (int line = 5; line <= kFixtureLines; ++line)
+        for (int line = 5; line <= FixtureLines; ++line)
             fprintf(file, "Line %03d\n", line);
         fclose(file);
         std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup --reader '" +
@@ -217,7 +217,7 @@ std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key k
     return text;
 }
 
-bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int max_ms) {
+bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int maxMs) {
     Clock::time_point start = Clock::now();
     for (;;) {
         terminal.WaitQuiet(10, 50);
@@ -226,21 +226,21 @@ bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, in
             return condition();
         }
         auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (spent.count() >= max_ms)
+        if (spent.count() >= maxMs)
             return false;
     }
 }
 
 bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch) {
     Launch how;
-    how.argv.push_back(launch.program);
-    for (const std::string& arg : launch.args)
-        how.argv.push_back(arg);
-    how.term = launch.term;
-    how.rows = launch.rows;
-    how.cols = launch.cols;
-    how.env = launch.env;
-    how.cwd = launch.cwd;
+    how.Argv.push_back(launch.Program);
+    for (const std::string& arg : launch.Args)
+        how.Argv.push_back(arg);
+    how.Term = launch.Term;
+    how.Rows = launch.Rows;
+    how.Cols = launch.Cols;
+    how.Env = launch.Env;
+    how.Cwd = launch.Cwd;
     if (!terminal.Start(how))
         return false;
     return WaitUntil(terminal, [&] {

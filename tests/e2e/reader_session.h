@@ -12,13 +12,13 @@
 namespace e2e {
 
 struct ReaderLaunch {
-    std::string program = DOCREADER_PROGRAM;
-    std::string term = "xterm-256color";
-    int rows = 25;
-    int cols = 80;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    std::string cwd;
+    std::string Program = DOCREADER_PROGRAM;
+    std::string Term = "xterm-256color";
+    int Rows = 25;
+    int Cols = 80;
+    std::vector<std::string> Args;
+    std::vector<std::string> Env;
+    std::string Cwd;
 };
 
 // A reader made by the builder from a small fixture: a header line, 100 body
@@ -27,15 +27,15 @@ struct ReaderLaunch {
 // dot on line 3, highlighted words on line 4. Built once per process; empty
 // when the builder failed (the cause on stderr).
 const std::string& FixtureReader();
-constexpr int kFixtureLines = 100;
+constexpr int FixtureLines = 100;
 
 // Starts the reader and waits for its first full screen (the status row with
 // its key help). False when the screen did not come.
 bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch);
 
-// Feeds output until condition holds or max_ms pass; then lets the output
+// Feeds output until condition holds or maxMs pass; then lets the output
 // settle. Returns whether the condition held.
-bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int max_ms = 3000);
+bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, int maxMs = 3000);
 
 // The line number at columns 76..79 of the status row, -1 when there is none.
 int StatusLineNumber(const PtyTerminal& terminal);
@@ -88,7 +88,7 @@ enum class Key {
 const char* KeyName(Key key);
 
 // The terminal types whose keyboards the tests speak.
-extern const char* const kKeyboardTerminals[3];
+extern const char* const KKeyboardTerminals[3];
 
 // The bytes a terminal of this type sends for the key, in the cursor-key mode
 // the program has set so far; empty when such a terminal has no way to send
@@ -98,7 +98,7 @@ bool TerminalHasKey(const std::string& term, Key key);
 
 // A PC colour number (1 blue, 4 red, ...) as the ANSI palette index that
 // terminals use (1 red, 4 blue, ...).
-int AnsiColour(int pc_colour);
+int AnsiColour(int pcColour);
 
 // True when the program has switched the terminal to application cursor keys.
 bool ApplicationCursorKeys(const PtyTerminal& terminal);

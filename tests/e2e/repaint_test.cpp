@@ -15,17 +15,17 @@ namespace e2e {
 namespace {
 
 struct RepaintParam {
-    const char* name;
-    const char* term;
-    std::vector<std::string> env;
+    const char* Name;
+    const char* Term;
+    std::vector<std::string> Env;
     // False for a terminal that cannot hide its cursor: there the cursor
     // stays wherever the last change left it while the reader hides it.
-    bool hides_cursor = true;
-    int rows = 25;
+    bool HidesCursor = true;
+    int Rows = 25;
 };
 
 void PrintTo(const RepaintParam& param, std::ostream* out) {
-    *out << param.name;
+    *out << param.Name;
 }
 
 std::vector<Cell> Cells(const PtyTerminal& terminal) {
@@ -42,14 +42,38 @@ std::string FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>&
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const Cell& x = a[i];
         const Cell& y = b[i];
-        bool blank = x.codepoint == ' ' && y.codepoint == ' ';
-        if (x.codepoint != y.codepoint || x.fg != y.fg || x.bg != y.bg ||
-            (x.bold != y.bold && !blank) || x.underline != y.underline || x.reverse != y.reverse) {
+        bool blank = x.Codepoint == ' ' && y.Codepoint == ' ';
+        if (x.Codepoint != y.Codepoint || x.Fg != y.Fg || x.Bg != y.Bg ||
+            (x.Bold != y.Bold && !blank) || x.Underline != y.Underline || x.Reverse != y.Reverse) {
             return std::to_string(i % cols + 1) + "," + std::to_string(i / cols + 1);
         }
     }
     return a.size() == b.size() ? "" : "size";
 }
+
+// The commands after which the screen is repainted and compared.
+struct RepaintStep {
+    const char* What;
+    std::vector<Key> Keys;
+    const char* Text;  // typed after the keys
+};
+const RepaintStep RepaintSteps[] = {
+    {"PgDn", {Key::PgDn}, ""},
+    {"Down", {Key::Down}, ""},
+    {"Down twice", {Key::Down, Key::Down}, ""},
+    {"Up", {Key::Up}, ""},
+    {"PgDn twice", {Key::PgDn, Key::PgDn}, ""},
+    {"PgUp", {Key::PgUp}, ""},
+    {"End", {Key::End}, ""},
+    {"Up at the end", {Key::Up}, ""},
+    {"Home", {Key::Home}, ""},
+    {"Down from the top", {Key::Down}, ""},
+    {"help", {Key::F1}, ""},
+    {"help closed", {Key::Space}, ""},
+    {"find typed", {}, "fLine 050"},
+    {"find done", {Key::Enter}, ""},
+    {"Up after the find", {Key::Up}, ""},
+};
 
 class Repaint : public ::testing::TestWithParam<RepaintParam> {};
 
@@ -57,49 +81,27 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
     const RepaintParam& param = GetParam();
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.term = param.term;
-    launch.env = param.env;
-    launch.rows = param.rows;
+    launch.Term = param.Term;
+    launch.Env = param.Env;
+    launch.Rows = param.Rows;
     ASSERT_TRUE(StartFixture(terminal, launch));
-    struct Step {
-        const char* what;
-        std::vector<Key> keys;
-        const char* text;  // typed after the keys
-    };
-    const Step steps[] = {
-        {"PgDn", {Key::PgDn}, ""},
-        {"Down", {Key::Down}, ""},
-        {"Down twice", {Key::Down, Key::Down}, ""},
-        {"Up", {Key::Up}, ""},
-        {"PgDn twice", {Key::PgDn, Key::PgDn}, ""},
-        {"PgUp", {Key::PgUp}, ""},
-        {"End", {Key::End}, ""},
-        {"Up at the end", {Key::Up}, ""},
-        {"Home", {Key::Home}, ""},
-        {"Down from the top", {Key::Down}, ""},
-        {"help", {Key::F1}, ""},
-        {"help closed", {Key::Space}, ""},
-        {"find typed", {}, "fLine 050"},
-        {"find done", {Key::Enter}, ""},
-        {"Up after the find", {Key::Up}, ""},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        for (Key key : step.keys) {
-            std::string bytes = KeyBytes(terminal, param.term, key);
+    for (const RepaintStep& step : RepaintSteps) {
+        SCOPED_TRACE(step.What);
+        for (Key key : step.Keys) {
+            std::string bytes = KeyBytes(terminal, param.Term, key);
             ASSERT_FALSE(bytes.empty()) << KeyName(key);
             terminal.Send(bytes);
             // A key at the end of its range changes nothing and writes nothing.
             terminal.WaitAnswer(30, 1000);
         }
-        if (*step.text != 0) {
-            terminal.Send(step.text);
+        if (*step.Text != 0) {
+            terminal.Send(step.Text);
             ASSERT_TRUE(terminal.WaitAnswer());
         }
         std::vector<Cell> sent = Cells(terminal);
         bool cursor = terminal.CursorVisible();
-        int cursor_row = terminal.CursorRow();
-        int cursor_column = terminal.CursorColumn();
+        int cursorRow = terminal.CursorRow();
+        int cursorColumn = terminal.CursorColumn();
         std::string before = terminal.ScreenText();
         terminal.Signal(SIGWINCH);
         ASSERT_TRUE(terminal.WaitAnswer()) << "no repaint";
@@ -108,13 +110,13 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
             << before << "\nrepainted:\n"
             << terminal.ScreenText();
         EXPECT_EQ(terminal.CursorVisible(), cursor);
-        if (cursor && param.hides_cursor) {
-            EXPECT_EQ(terminal.CursorRow(), cursor_row);
-            EXPECT_EQ(terminal.CursorColumn(), cursor_column);
+        if (cursor && param.HidesCursor) {
+            EXPECT_EQ(terminal.CursorRow(), cursorRow);
+            EXPECT_EQ(terminal.CursorColumn(), cursorColumn);
         }
     }
     terminal.Send("\x1b");
-    EXPECT_TRUE(terminal.WaitExit(2000).finished);
+    EXPECT_TRUE(terminal.WaitExit(2000).Finished);
 }
 
 // A terminal without bce erases to its own colours, so where the blanks are
@@ -124,11 +126,11 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
 TEST(Repaint, NoEraseOnATerminalWithoutBceWhereTheBlanksAreColoured) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.term = "tmux-256color";
-    launch.args = {"10"};
+    launch.Term = "tmux-256color";
+    launch.Args = {"10"};
     ASSERT_TRUE(StartFixture(terminal, launch));
     terminal.ResetReceived();
-    ASSERT_TRUE(KeyAndWaitForLine(terminal, KeyBytes(terminal, launch.term, Key::PgDn), 45));
+    ASSERT_TRUE(KeyAndWaitForLine(terminal, KeyBytes(terminal, launch.Term, Key::PgDn), 45));
     const std::string& sent = terminal.Received();
     // tmux-256color's el, el1, ed and ech.
     for (const char* erase : {"\x1b[K", "\x1b[1K", "\x1b[J"}) {
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RepaintParam{"vt220", "vt220", {}},
                       RepaintParam{"line_drawing_outside_utf8", "xterm-256color", {"LC_ALL=C"}}),
     [](const ::testing::TestParamInfo<RepaintParam>& param_info) {
-        return std::string(param_info.param.name);
+        return std::string(param_info.param.Name);
     });
 
 }  // namespace

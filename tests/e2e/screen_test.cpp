@@ -14,8 +14,8 @@ namespace {
 TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartFixture(terminal));
-    EXPECT_EQ(terminal.At(46, 25).codepoint, 0x2191u);
-    EXPECT_EQ(terminal.At(48, 25).codepoint, 0x2193u);
+    EXPECT_EQ(terminal.At(46, 25).Codepoint, 0x2191u);
+    EXPECT_EQ(terminal.At(48, 25).Codepoint, 0x2193u);
     EXPECT_EQ(terminal.TextAt(36, 25, 14), "F1: Help, \u2191/\u2193,");
     EXPECT_NE(terminal.RowText(4).find("Line 003 box \u2554\u2550\u2550\u2557 "
                                        "\u2551\u2591\u2592\u2593\u2551 \u255a\u2550\u2550\u255d "
@@ -35,18 +35,18 @@ TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
         shadow.push_back({column, 23});
     for (auto [column, row] : shadow) {
         Cell cell = terminal.At(column, row);
-        ASSERT_EQ(cell.codepoint, 0x2593u) << column << "," << row;
-        ASSERT_EQ(cell.fg, AnsiColour(0)) << column << "," << row;
-        ASSERT_EQ(cell.bg, AnsiColour(7)) << column << "," << row;
+        ASSERT_EQ(cell.Codepoint, 0x2593u) << column << "," << row;
+        ASSERT_EQ(cell.Fg, AnsiColour(0)) << column << "," << row;
+        ASSERT_EQ(cell.Bg, AnsiColour(7)) << column << "," << row;
     }
     EXPECT_EQ(terminal.TextAt(36, 4, 8), "- Help -");
     EXPECT_EQ(terminal.TextAt(20, 14, 27), "Alt-0   : move to main menu");
     Cell box = terminal.At(20, 14);
-    EXPECT_EQ(box.fg, 15);
-    EXPECT_EQ(box.bg, AnsiColour(1));
+    EXPECT_EQ(box.Fg, 15);
+    EXPECT_EQ(box.Bg, AnsiColour(1));
     Cell heading = terminal.At(36, 4);
-    EXPECT_EQ(heading.fg, AnsiColour(14));
-    EXPECT_EQ(heading.bg, AnsiColour(1));
+    EXPECT_EQ(heading.Fg, AnsiColour(14));
+    EXPECT_EQ(heading.Bg, AnsiColour(1));
 }
 
 // A tall terminal: the page has ScreenRows - 2 rows and the status row is the
@@ -54,7 +54,7 @@ TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
 TEST(Screen, FiftyRowTerminal) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.rows = 50;
+    launch.Rows = 50;
     ASSERT_TRUE(StartFixture(terminal, launch));
     EXPECT_EQ(StatusLineNumber(terminal), 48);
     EXPECT_NE(terminal.RowText(49).find(LineLabel(48)), std::string::npos);
@@ -62,7 +62,7 @@ TEST(Screen, FiftyRowTerminal) {
     EXPECT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 96));
     EXPECT_NE(terminal.RowText(2).find(LineLabel(49)), std::string::npos);
     terminal.Send("\x1b");
-    ASSERT_TRUE(terminal.WaitExit(1000).finished);
+    ASSERT_TRUE(terminal.WaitExit(1000).Finished);
     ExpectTerminalRestored(terminal);
 }
 
@@ -72,7 +72,7 @@ TEST(Screen, FiftyRowTerminal) {
 TEST(Screen, PromptsQuestionsAndMessagesInTheirAttributes) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.args = {"9"};
+    launch.Args = {"9"};
     ASSERT_TRUE(StartFixture(terminal, launch));
     terminal.Send("f");
     ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.TextAt(1, 25, 6) == "Find: "; }));
@@ -96,33 +96,33 @@ TEST(Screen, PromptsQuestionsAndMessagesInTheirAttributes) {
 TEST(Glyphs, PlainFallbacksOutsideAUtf8Locale) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.env = {"LANG=C"};
+    launch.Env = {"LANG=C"};
     ASSERT_TRUE(StartFixture(terminal, launch));
     terminal.Send("\x1bOP");
     ASSERT_TRUE(terminal.WaitForText("- Help -"));
     terminal.WaitQuiet();
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            uint32_t glyph = terminal.At(column, row).codepoint;
-            bool line_drawing = (glyph >= 0x2500 && glyph <= 0x25FF) || glyph == 0x00B7;
-            ASSERT_TRUE(glyph < 0x80 || line_drawing)
+            uint32_t glyph = terminal.At(column, row).Codepoint;
+            bool lineDrawing = (glyph >= 0x2500 && glyph <= 0x25FF) || glyph == 0x00B7;
+            ASSERT_TRUE(glyph < 0x80 || lineDrawing)
                 << "U+" << std::hex << glyph << " at " << std::dec << column << "," << row;
         }
     }
-    EXPECT_NE(terminal.At(14, 10).codepoint, uint32_t{' '});  // the shadow
-    EXPECT_NE(terminal.At(46, 25).codepoint, uint32_t{' '});  // the arrows
-    EXPECT_NE(terminal.At(48, 25).codepoint, uint32_t{' '});
+    EXPECT_NE(terminal.At(14, 10).Codepoint, uint32_t{' '});  // the shadow
+    EXPECT_NE(terminal.At(46, 25).Codepoint, uint32_t{' '});  // the arrows
+    EXPECT_NE(terminal.At(48, 25).Codepoint, uint32_t{' '});
     terminal.Send(" ");
     ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("- Help -"); }));
-    EXPECT_GE(terminal.At(14, 4).codepoint, 0x2500u);  // the box on line 3
-    EXPECT_EQ(terminal.At(32, 4).codepoint, 0x00B7u);  // the line-drawing set's middle dot
+    EXPECT_GE(terminal.At(14, 4).Codepoint, 0x2500u);  // the box on line 3
+    EXPECT_EQ(terminal.At(32, 4).Codepoint, 0x00B7u);  // the line-drawing set's middle dot
 }
 
 struct Triple {
-    int normal, highlight, status;
+    int Normal, Highlight, Status;
 };
 
-const Triple kSchemes[19] = {
+const Triple KSchemes[19] = {
     {0x07, 0x0E, 0x70}, {0x07, 0x0C, 0x80}, {0x07, 0x0C, 0x40}, {0x07, 0x0E, 0x80},
     {0x07, 0x0F, 0x1E}, {0x0F, 0x0E, 0x4F}, {0x02, 0x03, 0x80}, {0x0E, 0x0F, 0x1F},
     {0x03, 0x0F, 0x90}, {0x03, 0x0F, 0x30}, {0x1F, 0x1E, 0x90}, {0x1F, 0x1E, 0x70},
@@ -132,23 +132,23 @@ const Triple kSchemes[19] = {
 
 // Where the fixture shows each of the three attributes.
 struct Probe {
-    const char* what;
-    int column, row;
-    int Triple::*attribute;
+    const char* What;
+    int Column, Row;
+    int Triple::*Attribute;
 };
-const Probe kProbes[] = {
-    {"title row", 40, 1, &Triple::status},           {"status row", 20, 25, &Triple::status},
-    {"document text", 1, 6, &Triple::normal},        {"menu digit", 1, 2, &Triple::highlight},
-    {"highlighted word", 10, 5, &Triple::highlight},
+const Probe KProbes[] = {
+    {"title row", 40, 1, &Triple::Status},           {"status row", 20, 25, &Triple::Status},
+    {"document text", 1, 6, &Triple::Normal},        {"menu digit", 1, 2, &Triple::Highlight},
+    {"highlighted word", 10, 5, &Triple::Highlight},
 };
 
 struct SchemeParam {
-    const char* term;
-    int scheme;
+    const char* Term;
+    int Scheme;
 };
 
 void PrintTo(const SchemeParam& param, std::ostream* out) {
-    *out << param.term << " scheme " << param.scheme;
+    *out << param.Term << " scheme " << param.Scheme;
 }
 
 class ColourScheme : public ::testing::TestWithParam<SchemeParam> {};
@@ -157,30 +157,30 @@ TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
     const SchemeParam& param = GetParam();
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.term = param.term;
-    launch.args = {std::to_string(param.scheme)};
+    launch.Term = param.Term;
+    launch.Args = {std::to_string(param.Scheme)};
     ASSERT_TRUE(StartFixture(terminal, launch));
     ASSERT_EQ(terminal.TextAt(10, 5, 4), "bold");
-    bool sixteen = !EightColours(param.term);
-    for (const Probe& probe : kProbes) {
-        SCOPED_TRACE(probe.what);
-        int attribute = kSchemes[param.scheme].*probe.attribute;
+    bool sixteen = !EightColours(param.Term);
+    for (const Probe& probe : KProbes) {
+        SCOPED_TRACE(probe.What);
+        int attribute = KSchemes[param.Scheme].*probe.Attribute;
         int fg = attribute & 15;
         int bg = attribute >> 4;  // bit 7 brightens the background: blink is off
-        Cell cell = terminal.At(probe.column, probe.row);
+        Cell cell = terminal.At(probe.Column, probe.Row);
         if (sixteen) {
-            EXPECT_EQ(cell.fg, AnsiColour(fg));
-            EXPECT_EQ(cell.bg, AnsiColour(bg));
+            EXPECT_EQ(cell.Fg, AnsiColour(fg));
+            EXPECT_EQ(cell.Bg, AnsiColour(bg));
         } else {
             // Eight colours: a bright foreground is its colour in bold.
-            EXPECT_EQ(cell.fg, AnsiColour(fg & 7));
-            EXPECT_EQ(cell.bold, (fg & 8) != 0);
+            EXPECT_EQ(cell.Fg, AnsiColour(fg & 7));
+            EXPECT_EQ(cell.Bold, (fg & 8) != 0);
             // The text must stay readable where the adapter shows it readable.
-            EXPECT_FALSE(cell.fg == cell.bg && !cell.bold)
-                << "attribute " << std::hex << attribute << " shows as colour " << cell.fg << " on "
-                << cell.bg;
+            EXPECT_FALSE(cell.Fg == cell.Bg && !cell.Bold)
+                << "attribute " << std::hex << attribute << " shows as colour " << cell.Fg << " on "
+                << cell.Bg;
             if ((bg & 8) == 0) {
-                EXPECT_EQ(cell.bg, AnsiColour(bg));
+                EXPECT_EQ(cell.Bg, AnsiColour(bg));
             }
         }
     }
@@ -196,24 +196,24 @@ std::vector<SchemeParam> AllSchemeParams() {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourScheme, ::testing::ValuesIn(AllSchemeParams()),
                          [](const ::testing::TestParamInfo<SchemeParam>& param_info) {
-                             std::string name = param_info.param.term;
+                             std::string name = param_info.param.Term;
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';
-                             return name + "_" + std::to_string(param_info.param.scheme);
+                             return name + "_" + std::to_string(param_info.param.Scheme);
                          });
 
 // A terminal without colours, or NO_COLOR set, runs the reader as on a
 // monochrome adapter: scheme 0 (07h, 0Eh, 70h) shown as plain, bright and
 // reverse text, with no colour anywhere.
 struct MonoParam {
-    const char* name;
-    const char* term;
-    std::vector<std::string> env;
+    const char* Name;
+    const char* Term;
+    std::vector<std::string> Env;
 };
 
 void PrintTo(const MonoParam& param, std::ostream* out) {
-    *out << param.name;
+    *out << param.Name;
 }
 
 class Monochrome : public ::testing::TestWithParam<MonoParam> {};
@@ -221,20 +221,20 @@ class Monochrome : public ::testing::TestWithParam<MonoParam> {};
 TEST_P(Monochrome, ShowsTheMonochromeAttributes) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.term = GetParam().term;
-    launch.env = GetParam().env;
+    launch.Term = GetParam().Term;
+    launch.Env = GetParam().Env;
     ASSERT_TRUE(StartFixture(terminal, launch));
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
             Cell cell = terminal.At(column, row);
-            ASSERT_EQ(cell.fg, -1) << column << "," << row;
-            ASSERT_EQ(cell.bg, -1) << column << "," << row;
+            ASSERT_EQ(cell.Fg, -1) << column << "," << row;
+            ASSERT_EQ(cell.Bg, -1) << column << "," << row;
         }
     }
     struct Want {
-        const char* what;
-        int column, row;
-        bool bold, reverse;
+        const char* What;
+        int Column, Row;
+        bool Bold, Reverse;
     } wants[] = {
         {"status row", 20, 25, false, true},
         {"title row", 40, 1, false, true},
@@ -242,18 +242,18 @@ TEST_P(Monochrome, ShowsTheMonochromeAttributes) {
         {"highlighted word", 10, 5, true, false},
     };
     for (const Want& want : wants) {
-        SCOPED_TRACE(want.what);
-        Cell cell = terminal.At(want.column, want.row);
-        EXPECT_EQ(cell.bold, want.bold);
-        EXPECT_EQ(cell.reverse, want.reverse);
-        EXPECT_FALSE(cell.underline);
+        SCOPED_TRACE(want.What);
+        Cell cell = terminal.At(want.Column, want.Row);
+        EXPECT_EQ(cell.Bold, want.Bold);
+        EXPECT_EQ(cell.Reverse, want.Reverse);
+        EXPECT_FALSE(cell.Underline);
     }
     // The help box: 0Fh texts are bright, the 70h shadow reverse.
     terminal.Send("\x1bOP");
     ASSERT_TRUE(terminal.WaitForText("- Help -"));
     terminal.WaitQuiet();
-    EXPECT_TRUE(terminal.At(20, 10).bold);
-    EXPECT_TRUE(terminal.At(14, 10).reverse);
+    EXPECT_TRUE(terminal.At(20, 10).Bold);
+    EXPECT_TRUE(terminal.At(14, 10).Reverse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Monochrome,
@@ -261,17 +261,17 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Monochrome,
                                            MonoParam{"vt220", "vt220", {}},
                                            MonoParam{"NO_COLOR", "xterm-256color", {"NO_COLOR=1"}}),
                          [](const ::testing::TestParamInfo<MonoParam>& param_info) {
-                             return param_info.param.name;
+                             return param_info.param.Name;
                          });
 
 TEST(Monochrome, AnEmptyNoColorKeepsTheColours) {
     PtyTerminal terminal;
     ReaderLaunch launch;
-    launch.env = {"NO_COLOR="};
-    launch.args = {"4"};
+    launch.Env = {"NO_COLOR="};
+    launch.Args = {"4"};
     ASSERT_TRUE(StartFixture(terminal, launch));
-    EXPECT_EQ(terminal.At(20, 25).bg, AnsiColour(1));
-    EXPECT_EQ(terminal.At(20, 25).fg, AnsiColour(14));
+    EXPECT_EQ(terminal.At(20, 25).Bg, AnsiColour(1));
+    EXPECT_EQ(terminal.At(20, 25).Fg, AnsiColour(14));
 }
 
 }  // namespace

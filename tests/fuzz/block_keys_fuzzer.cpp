@@ -55,20 +55,20 @@ const char TypedKeys[] = "FfRrPpWwSsYyNnEe123456789 0$-+aAxZ\r\b\x1b";
 
 class InputBytes {
   public:
-    InputBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    size_t Left() const { return size_ - at_; }
-    uint8_t Byte() { return Empty() ? 0 : data_[at_++]; }
+    InputBytes(const uint8_t* data, size_t size) : Data_(data), Size_(size) {}
+    bool Empty() const { return At_ >= Size_; }
+    size_t Left() const { return Size_ - At_; }
+    uint8_t Byte() { return Empty() ? 0 : Data_[At_++]; }
     const uint8_t* Take(size_t count) {
-        const uint8_t* start = data_ + at_;
-        at_ += count;
+        const uint8_t* start = Data_ + At_;
+        At_ += count;
         return start;
     }
 
   private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
+    const uint8_t* Data_;
+    size_t Size_;
+    size_t At_ = 0;
 };
 
 // Any key goes except '/': a file name typed in the print dialog then always

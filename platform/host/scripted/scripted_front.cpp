@@ -50,41 +50,41 @@ struct ScriptState {
     bool BreakRequested = false;
 };
 
-ScriptState script;
-std::jmp_buf* activeRun = nullptr;
+ScriptState TheScript;
+std::jmp_buf* ActiveRun = nullptr;
 
 const char* const ProgramName = "docreader";
 
 [[noreturn]] void EndRun(int signal) {
-    if (activeRun == nullptr) {
+    if (ActiveRun == nullptr) {
         std::fprintf(stderr, "scripted front: the program ended (%s) outside ScriptRun\n",
                      signal == KeysUsedUpSignal ? "keys used up" : "exit");
         std::abort();
     }
-    std::longjmp(*activeRun, signal);
+    std::longjmp(*ActiveRun, signal);
 }
 
 void AddKey(const uint8_t* bytes, uint8_t length) {
     ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0};
-    key.Burst = script.InTypeAhead ? script.TypeAheadBurst : script.NextBurst++;
-    script.Pending.push_back(key);
+    key.Burst = TheScript.InTypeAhead ? TheScript.TypeAheadBurst : TheScript.NextBurst++;
+    TheScript.Pending.push_back(key);
 }
 
 // The program found no key waiting: the next key or burst is pressed now.
 void ReleaseWhenNothingWaits() {
-    if (!script.Waiting.empty() || script.Pending.empty())
+    if (!TheScript.Waiting.empty() || TheScript.Pending.empty())
         return;
-    uint32_t burst = script.Pending.front().Burst;
-    while (!script.Pending.empty() && script.Pending.front().Burst == burst) {
-        const ScriptedKey& key = script.Pending.front();
+    uint32_t burst = TheScript.Pending.front().Burst;
+    while (!TheScript.Pending.empty() && TheScript.Pending.front().Burst == burst) {
+        const ScriptedKey& key = TheScript.Pending.front();
         for (uint8_t i = 0; i < key.Length; ++i)
-            script.Waiting.push_back({key.Bytes[i], i == 0});
-        script.Pending.pop_front();
+            TheScript.Waiting.push_back({key.Bytes[i], i == 0});
+        TheScript.Pending.pop_front();
     }
 }
 
 bool ScriptUsedUp() {
-    return script.Waiting.empty() && script.Pending.empty();
+    return TheScript.Waiting.empty() && TheScript.Pending.empty();
 }
 
 }  // namespace
@@ -94,11 +94,11 @@ bool ScriptUsedUp() {
 void FrontStart() {}
 
 bool FrontKeyAvailable() {
-    if (!script.Waiting.empty()) {
-        script.EmptyPolls = 0;
+    if (!TheScript.Waiting.empty()) {
+        TheScript.EmptyPolls = 0;
         return true;
     }
-    if (ScriptUsedUp() && ++script.EmptyPolls >= PollsBeforeGivingUp)
+    if (ScriptUsedUp() && ++TheScript.EmptyPolls >= PollsBeforeGivingUp)
         EndRun(KeysUsedUpSignal);
     ReleaseWhenNothingWaits();
     return false;
@@ -106,11 +106,11 @@ bool FrontKeyAvailable() {
 
 uint8_t FrontReadCharacter() {
     ReleaseWhenNothingWaits();
-    if (script.Waiting.empty())
+    if (TheScript.Waiting.empty())
         EndRun(KeysUsedUpSignal);
-    script.EmptyPolls = 0;
-    uint8_t c = script.Waiting.front().Value;
-    script.Waiting.pop_front();
+    TheScript.EmptyPolls = 0;
+    uint8_t c = TheScript.Waiting.front().Value;
+    TheScript.Waiting.pop_front();
     return c;
 }
 
@@ -118,30 +118,30 @@ uint8_t FrontReadCharacter() {
 // inside a run, no key will ever come, so the run ends here at once instead of
 // after the poll limit.
 void FrontIdle() {
-    if (activeRun != nullptr && ScriptUsedUp())
+    if (ActiveRun != nullptr && ScriptUsedUp())
         EndRun(KeysUsedUpSignal);
     ReleaseWhenNothingWaits();
-    ++script.Clock;
+    ++TheScript.Clock;
 }
 
 void FrontDelay(uint16_t milliseconds) {
-    script.Clock += milliseconds;
+    TheScript.Clock += milliseconds;
 }
 
 uint32_t FrontMilliseconds() {
-    return script.Clock;
+    return TheScript.Clock;
 }
 
 void FrontBell() {
-    ++script.Bells;
+    ++TheScript.Bells;
 }
 
 void FrontConsoleText(const char* chars, uint16_t length) {
-    script.ConsoleText.append(chars, length);
+    TheScript.ConsoleText.append(chars, length);
 }
 
 bool FrontBreakRequested() {
-    return script.BreakRequested;
+    return TheScript.BreakRequested;
 }
 
 void FrontExit(uint8_t code) {
@@ -153,7 +153,7 @@ void FrontExit(uint8_t code) {
 void ScriptReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     PcModelReset(adapter, rows, videoMode);
     ConsoleReset();
-    script = ScriptState{};
+    TheScript = ScriptState{};
     ScriptSetParams(0, nullptr);
 }
 
@@ -179,51 +179,51 @@ void ScriptText(const char* keys) {
 }
 
 void ScriptBeginTypeAhead() {
-    script.InTypeAhead = true;
-    script.TypeAheadBurst = script.NextBurst++;
+    TheScript.InTypeAhead = true;
+    TheScript.TypeAheadBurst = TheScript.NextBurst++;
 }
 
 void ScriptEndTypeAhead() {
-    script.InTypeAhead = false;
+    TheScript.InTypeAhead = false;
 }
 
 ScriptOutcome ScriptRun(void (*entry)()) {
     std::jmp_buf here;
-    std::jmp_buf* outer = activeRun;
-    activeRun = &here;
-    script.EmptyPolls = 0;
+    std::jmp_buf* outer = ActiveRun;
+    ActiveRun = &here;
+    TheScript.EmptyPolls = 0;
     int signal = setjmp(here);
     if (signal == 0) {
         (entry != nullptr ? entry : RunProgram)();
-        activeRun = outer;
+        ActiveRun = outer;
         return {ScriptEnd::Returned, 0};
     }
-    activeRun = outer;
+    ActiveRun = outer;
     if (signal == KeysUsedUpSignal)
         return {ScriptEnd::KeysUsedUp, 0};
     return {ScriptEnd::Exited, static_cast<uint8_t>(signal - 1)};
 }
 
 void ScriptRequestBreak() {
-    script.BreakRequested = true;
+    TheScript.BreakRequested = true;
 }
 
 uint32_t ScriptClock() {
-    return script.Clock;
+    return TheScript.Clock;
 }
 uint32_t ScriptBellCount() {
-    return script.Bells;
+    return TheScript.Bells;
 }
 const char* ScriptConsoleText() {
-    return script.ConsoleText.c_str();
+    return TheScript.ConsoleText.c_str();
 }
 uint32_t ScriptConsoleTextLength() {
-    return static_cast<uint32_t>(script.ConsoleText.size());
+    return static_cast<uint32_t>(TheScript.ConsoleText.size());
 }
 
 uint32_t ScriptKeysLeft() {
-    uint32_t keys = static_cast<uint32_t>(script.Pending.size());
-    for (const WaitingByte& waiting : script.Waiting)
+    uint32_t keys = static_cast<uint32_t>(TheScript.Pending.size());
+    for (const WaitingByte& waiting : TheScript.Waiting)
         keys += waiting.StartsKey ? 1 : 0;
     return keys;
 }
