@@ -490,4 +490,38 @@ TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
     }
 }
 
+// A changed row that now holds, whole, what another row held when the marks
+// were last taken names that row: rows moved up one by one as a scroll does,
+// a row copied from one that had itself moved. A row changed in any other way
+// names none.
+TEST(PcModelChangedRows, NameTheRowAMovedRowCameFrom) {
+    PcModelReset(AdapterKind::Vga, 25);
+    for (uint8_t r = 1; r <= 25; ++r)
+        PcModelFillRowCells(r, 1, 80, static_cast<uint16_t>(0x0740 + r));
+    bool changed[25];
+    uint8_t movedFrom[25];
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    for (uint8_t r = 2; r < 10; ++r)
+        PcModelCopyRowCells(static_cast<uint8_t>(r + 1), r, 1, 80);  // rows 3..10 up one
+    PcModelCopyRowCells(3, 12, 1, 80);                               // row 3 holds old row 4
+    PcModelFillRowCells(14, 1, 80, 0x1F20);
+    PcModelCopyRowCells(14, 15, 1, 80);  // from a row changed in place
+    PcModelCopyRowCells(20, 16, 1, 40);  // half a row
+    PcModelCopyRowCells(20, 17, 1, 80);
+    PcModelSetCell(5, 17, 0x0741);  // and then a cell of it
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    for (int r = 2; r < 10; ++r) {
+        EXPECT_TRUE(changed[r - 1]) << "row " << r;
+        EXPECT_EQ(movedFrom[r - 1], r) << "row " << r;  // 0-based: the row below
+    }
+    EXPECT_EQ(movedFrom[11], 3) << "row 12";
+    for (int r : {14, 15, 16, 17}) {
+        EXPECT_TRUE(changed[r - 1]) << "row " << r;
+        EXPECT_EQ(movedFrom[r - 1], NoRowMoved) << "row " << r;
+    }
+    EXPECT_EQ(movedFrom[20], NoRowMoved) << "an unchanged row";
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    EXPECT_EQ(movedFrom[1], NoRowMoved) << "taken twice";
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ struct PcState {
     uint32_t Generation = 0;
     // Rows of the displayed screen whose cells changed, for the fronts.
     bool RowChanged[MaxScreenRows];
+    // For a changed row: the row whose content (as the marks were last
+    // taken) it holds whole, or NoRowMoved.
+    uint8_t RowMovedFrom[MaxScreenRows];
     uint32_t StrayStores = 0;
     uint32_t StatusReads = 0;
     bool Logging = false;
@@ -70,19 +73,23 @@ void NoteScreenChange() {
     ++ThePc.Generation;
 }
 
+void MarkRow(uint32_t row) {
+    if (row < MaxScreenRows) {
+        ThePc.RowChanged[row] = true;
+        ThePc.RowMovedFrom[row] = NoRowMoved;
+    }
+}
+
 void MarkAllRows() {
-    for (bool& changed : ThePc.RowChanged)
-        changed = true;
+    for (uint32_t row = 0; row < MaxScreenRows; ++row)
+        MarkRow(row);
 }
 
 // A cell at `offset` of the displayed RAM changed (at an odd offset its
 // bytes stand in two rows).
 void NoteCellChange(uint16_t offset) {
-    for (uint16_t byte = 0; byte < 2; ++byte) {
-        uint16_t row = static_cast<uint16_t>(((offset + byte) & WrapMask) / BytesPerRow);
-        if (row < MaxScreenRows)
-            ThePc.RowChanged[row] = true;
-    }
+    for (uint16_t byte = 0; byte < 2; ++byte)
+        MarkRow(((offset + byte) & WrapMask) / BytesPerRow);
     NoteScreenChange();
 }
 
@@ -305,8 +312,8 @@ bool RowRun(uint8_t row, uint8_t left, uint8_t right, uint32_t& offset, uint32_t
 }
 
 void NoteRunChange(uint32_t offset, uint32_t bytes) {
-    ThePc.RowChanged[offset / BytesPerRow] = true;
-    ThePc.RowChanged[(offset + bytes - 1) / BytesPerRow] = true;
+    MarkRow(offset / BytesPerRow);
+    MarkRow((offset + bytes - 1) / BytesPerRow);
     NoteScreenChange();
 }
 
@@ -327,7 +334,11 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
     uint8_t* ram = DisplayedRam();
     if (std::memcmp(ram + to, ram + from, bytes) != 0) {
         std::memmove(ram + to, ram + from, bytes);
+        uint8_t source = ThePc.RowChanged[fromRow - 1] ? ThePc.RowMovedFrom[fromRow - 1]
+                                                       : static_cast<uint8_t>(fromRow - 1);
         NoteRunChange(to, bytes);
+        if (left == 1 && right == 80)
+            ThePc.RowMovedFrom[toRow - 1] = source;
     }
 }
 
@@ -413,10 +424,13 @@ uint32_t PcModelScreenGeneration() {
     return ThePc.Generation;
 }
 
-void PcModelTakeChangedRows(bool* changed, uint8_t rows) {
+void PcModelTakeChangedRows(bool* changed, uint8_t rows, uint8_t* movedFrom) {
     for (uint8_t r = 0; r < rows && r < MaxScreenRows; ++r) {
         changed[r] = ThePc.RowChanged[r];
+        if (movedFrom != nullptr)
+            movedFrom[r] = changed[r] ? ThePc.RowMovedFrom[r] : NoRowMoved;
         ThePc.RowChanged[r] = false;
+        ThePc.RowMovedFrom[r] = NoRowMoved;
     }
 }
 

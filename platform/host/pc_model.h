@@ -62,8 +62,12 @@ uint32_t PcModelScreenGeneration();
 
 // The rows (1-based, up to PcModelRows) whose cells changed since a front
 // last took them: `changed[row - 1]` is set for each, and the marks are
-// cleared. A new mode or a reset marks every row.
-void PcModelTakeChangedRows(bool* changed, uint8_t rows);
+// cleared. A new mode or a reset marks every row. Where a changed row now
+// holds, all 80 columns of it, what another row held when the marks were
+// last taken (the console moved it), `movedFrom[row - 1]` names that row
+// (0-based); NoRowMoved elsewhere. `movedFrom` may be null.
+constexpr uint8_t NoRowMoved = 0xFF;
+void PcModelTakeChangedRows(bool* changed, uint8_t rows, uint8_t* movedFrom = nullptr);
 
 // The event log of the hardware the reader touches directly, for tests.
 enum class PcEventKind : uint8_t { VideoStore, PortIn, PortOut, InterruptsOff, InterruptsOn, Bios };
