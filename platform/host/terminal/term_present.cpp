@@ -465,30 +465,84 @@ void ClearScreen(Writer& w, const Frame& frame) {
     }
 }
 
+// What drawing a wanted row on a blank row costs, roughly: its glyphs that
+// an erase does not leave, and a cursor move.
+int DrawCost(Writer& w, const Look* row, int width) {
+    int cost = 4;
+    for (int c = 0; c < width; ++c) {
+        cost += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
+    }
+    return cost;
+}
+
+// The keys and draw costs of the frame's rows, kept for the next frame: a
+// row that did not change keeps its own, a row that moved takes its
+// source's, the others are worked out.
+void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
+    Presenter& p = w.Screen;
+    size_t rows = static_cast<size_t>(frame.Rows);
+    std::vector<uint64_t> keys = p.WantedKeys;
+    std::vector<int> costs = p.WantedDrawCosts;
+    std::vector<bool> had = p.KeyKnown;
+    had.resize(rows, false);
+    keys.resize(rows);
+    costs.resize(rows);
+    p.WantedKeys.resize(rows);
+    p.WantedDrawCosts.resize(rows);
+    p.KeyKnown.assign(rows, true);
+    for (size_t r = 0; r < rows; ++r) {
+        size_t from = r;
+        if (!known || frame.RowsChanged[r]) {
+            from = frame.RowsMovedFrom != nullptr && known ? frame.RowsMovedFrom[r] : 0xFF;
+        }
+        if (from < rows && had[from]) {
+            p.WantedKeys[r] = keys[from];
+            p.WantedDrawCosts[r] = costs[from];
+        } else {
+            const Look* row = WantedRow(frame, static_cast<int>(r));
+            p.WantedKeys[r] = RowKey(row, frame.Width);
+            p.WantedDrawCosts[r] = DrawCost(w, row, frame.Width);
+        }
+    }
+}
+
 // The scroll that saves the most bytes, by rough byte counts per row: the
-// glyphs, and a cursor move or two.
-ScrollPlan PlanScroll(Writer& w, const Frame& frame) {
+// glyphs, and a cursor move or two. A settled row shows what the frame
+// before wanted, so its shown key is that frame's; a moved row's update in
+// place counts as drawing it whole.
+ScrollPlan PlanScroll(Writer& w, const Frame& frame, bool known, std::vector<uint64_t>& shownKeys) {
+    Presenter& p = w.Screen;
     int rows = frame.Rows;
-    std::vector<uint64_t> shownKeys(static_cast<size_t>(rows));
-    std::vector<uint64_t> wantedKeys(static_cast<size_t>(rows));
+    std::vector<bool> hadKey = p.KeyKnown;
+    std::vector<uint64_t> hadKeys = p.WantedKeys;
+    hadKey.resize(static_cast<size_t>(rows), false);
+    hadKeys.resize(static_cast<size_t>(rows));
+    KnowWantedRows(w, frame, known);
+    shownKeys.assign(static_cast<size_t>(rows), 0);
     std::vector<int> update(static_cast<size_t>(rows));
-    std::vector<int> draw(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
         const Look* shownRow = ShownRow(w, r);
-        shownKeys[r] = RowKey(shownRow, frame.Width);
-        wantedKeys[r] = RowKey(wantedRow, frame.Width);
-        int onBlank = 4;
-        int inPlace = 0;
-        for (int c = 0; c < frame.Width; ++c) {
-            int bytes = static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])));
-            onBlank += Erasable(w.Caps, wantedRow[c]) ? 0 : bytes;
-            inPlace += shownRow[c] != wantedRow[c] ? bytes : 0;
+        bool settled = known && !p.Unsettled[r] && hadKey[r];
+        shownKeys[r] = settled ? hadKeys[r] : RowKey(shownRow, frame.Width);
+        if (shownKeys[r] == p.WantedKeys[r] &&
+            (settled || std::equal(shownRow, shownRow + frame.Width, wantedRow))) {
+            update[r] = 0;
+        } else if (known && frame.RowsChanged[r] && frame.RowsMovedFrom != nullptr &&
+                   frame.RowsMovedFrom[r] != 0xFF) {
+            update[r] = p.WantedDrawCosts[r];
+        } else {
+            int inPlace = 0;
+            for (int c = 0; c < frame.Width; ++c) {
+                inPlace += shownRow[c] != wantedRow[c]
+                               ? static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])))
+                               : 0;
+            }
+            update[r] = inPlace == 0 ? 0 : inPlace + 4;
         }
-        draw[r] = onBlank;
-        update[r] = inPlace == 0 ? 0 : inPlace + 4;
     }
-    return FindScroll(shownKeys.data(), wantedKeys.data(), update.data(), draw.data(), rows, 16);
+    return FindScroll(shownKeys.data(), p.WantedKeys.data(), update.data(),
+                      p.WantedDrawCosts.data(), rows, 16);
 }
 
 bool InScroll(const ScrollPlan& plan, int row) {
@@ -558,6 +612,7 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan,
 void ForgetShown(Presenter& p, int modelRows) {
     p.Shown.assign(static_cast<size_t>(modelRows) * PresentColumns, NotShown);
     p.Unsettled.assign(static_cast<size_t>(modelRows), true);
+    p.KeyKnown.assign(static_cast<size_t>(modelRows), false);
     p.ShownCursorVisible = -1;
     p.CursorRow = -1;
     p.CursorColumn = -1;
@@ -594,9 +649,18 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
         touched[r] = !done[r];
     }
     ScrollPlan plan;
+    std::vector<uint64_t> shownKeys;
     // A scroll pays only where two rows or more changed.
     if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
-        plan = PlanScroll(w, frame);
+        plan = PlanScroll(w, frame, known, shownKeys);
+    } else {
+        // The rows that changed have keys to work out when next needed.
+        p.KeyKnown.resize(static_cast<size_t>(frame.Rows), false);
+        for (int r = 0; r < frame.Rows; ++r) {
+            if (!known || frame.RowsChanged[r]) {
+                p.KeyKnown[r] = false;
+            }
+        }
     }
     if (plan.Shift != 0) {
         for (int r = plan.Top; r <= plan.Bottom; ++r) {
@@ -609,8 +673,11 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
         ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
         // The rows the scroll brought where they belong need nothing more.
         for (int r = plan.Top; r <= plan.Bottom; ++r) {
+            int from = r + plan.Shift;
+            bool keyed = from >= plan.Top && from <= plan.Bottom;
             const Look* shown = ShownRow(w, r);
-            done[r] = std::equal(shown, shown + frame.Width, WantedRow(frame, r));
+            done[r] = (!keyed || shownKeys[from] == p.WantedKeys[r]) &&
+                      std::equal(shown, shown + frame.Width, WantedRow(frame, r));
         }
     }
     PresentRemainingRows(w, frame, done);
@@ -624,10 +691,13 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (p.Unsettled.size() < static_cast<size_t>(frame.Rows)) {
         p.Unsettled.resize(static_cast<size_t>(frame.Rows), true);
     }
+    // A row sent shows what it should, but for a cell the terminal cannot
+    // write (at the bottom right).
     for (int r = 0; r < frame.Rows; ++r) {
         if (touched[r]) {
             const Look* shown = ShownRow(w, r);
-            p.Unsettled[r] = !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
+            p.Unsettled[r] =
+                r == p.TermRows - 1 && !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
         }
     }
 }

@@ -72,6 +72,7 @@ struct TerminalFront {
     // The frame wanted, PresentColumns looks a model row, kept from frame to
     // frame: only the rows the model marks as changed are looked at again.
     std::vector<Look> Wanted;
+    std::vector<Look> PreviousWanted;  // the frame before, while rows move
     // The look of each cell value (attribute above character), 0 until
     // first needed; calloc'd, so the pages of attributes never used are
     // never touched.
@@ -397,12 +398,25 @@ void Present() {
     int rows = modelRows < Front.Screen.TermRows ? modelRows : Front.Screen.TermRows;
     int width = ScreenColumns < Front.Screen.TermColumns ? ScreenColumns : Front.Screen.TermColumns;
     bool changed[MaxScreenRows];
-    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows));
+    uint8_t movedFrom[MaxScreenRows];
+    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows), movedFrom);
     size_t cells = static_cast<size_t>(modelRows) * ScreenColumns;
     if (!Front.ShownAny || Front.Wanted.size() != cells) {
         // Nothing wanted is known (a first frame, a resize): every row again.
         Front.Wanted.assign(cells, NotShown);
         std::fill(changed, changed + modelRows, true);
+        std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
+    }
+    // A row the console moved takes the looks its source had.
+    bool moved = false;
+    for (int r = 0; r < rows; ++r) {
+        if (movedFrom[r] != NoRowMoved && movedFrom[r] >= rows) {
+            movedFrom[r] = NoRowMoved;  // its source was not shown
+        }
+        moved = moved || movedFrom[r] != NoRowMoved;
+    }
+    if (moved) {
+        Front.PreviousWanted = Front.Wanted;
     }
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     for (int r = 0; r < rows; ++r) {
@@ -410,13 +424,19 @@ void Present() {
             continue;
         }
         Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
+        if (movedFrom[r] != NoRowMoved) {
+            const Look* source =
+                &Front.PreviousWanted[static_cast<size_t>(movedFrom[r]) * ScreenColumns];
+            std::copy(source, source + ScreenColumns, wanted);
+            continue;
+        }
         const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
             wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
         }
     }
-    Frame frame{Front.Wanted.data(),    rows,   width, false, PcModelCursorRow0(),
-                PcModelCursorColumn0(), changed};
+    Frame frame{Front.Wanted.data(),    rows,    width,    false, PcModelCursorRow0(),
+                PcModelCursorColumn0(), changed, movedFrom};
     frame.CursorVisible =
         PcModelCursorVisible() && frame.CursorRow < rows && frame.CursorColumn < width;
     PresentFrame(Front.Screen, Front.Caps, frame);
