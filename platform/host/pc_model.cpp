@@ -466,11 +466,13 @@ uint32_t PcModelStrayStores() {
 // interrupt flag and the video BIOS.
 
 void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
-    PcEvent event = EventOf(PcEventKind::VideoStore);
-    event.Segment = segment;
-    event.Offset = offset;
-    event.Value = cell;
-    Log(event);
+    if (ThePc.Logging) {
+        PcEvent event = EventOf(PcEventKind::VideoStore);
+        event.Segment = segment;
+        event.Offset = offset;
+        event.Value = cell;
+        Log(event);
+    }
 
     bool displayed = segment == PcModelDisplaySegment();
     // An offset whose cell does not fit on the screen is stray even when the

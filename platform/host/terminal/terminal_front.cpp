@@ -376,6 +376,42 @@ Look CellLook(uint16_t cell, bool blink) {
     return look;
 }
 
+// The rows the console moved take the looks their sources had in the frame
+// before. Moves up go from the top down and moves down from the bottom up,
+// so that each source is read before it is overwritten, as a scroll of a
+// region needs; any other pattern goes through a copy of the frame before.
+void TakeMovedRows(uint8_t* movedFrom, int rows) {
+    bool up = false;
+    bool down = false;
+    for (int r = 0; r < rows; ++r) {
+        if (movedFrom[r] != NoRowMoved && movedFrom[r] >= rows) {
+            movedFrom[r] = NoRowMoved;  // its source was not shown
+        }
+        up = up || (movedFrom[r] != NoRowMoved && movedFrom[r] > r);
+        down = down || (movedFrom[r] != NoRowMoved && movedFrom[r] < r);
+    }
+    auto row = [](std::vector<Look>& looks, int r) {
+        return looks.begin() + static_cast<long>(r) * ScreenColumns;
+    };
+    if (up && down) {
+        Front.PreviousWanted = Front.Wanted;
+        for (int r = 0; r < rows; ++r) {
+            if (movedFrom[r] != NoRowMoved) {
+                auto source = row(Front.PreviousWanted, movedFrom[r]);
+                std::copy(source, source + ScreenColumns, row(Front.Wanted, r));
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < rows; ++i) {
+        int r = up ? i : rows - 1 - i;
+        if (movedFrom[r] != NoRowMoved && movedFrom[r] != r) {
+            auto source = row(Front.Wanted, movedFrom[r]);
+            std::copy(source, source + ScreenColumns, row(Front.Wanted, r));
+        }
+    }
+}
+
 // Brings the terminal up to date with the model: only what changed.
 void Present() {
     if (!Front.ScreenUp) {
@@ -407,29 +443,13 @@ void Present() {
         std::fill(changed, changed + modelRows, true);
         std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
     }
-    // A row the console moved takes the looks its source had.
-    bool moved = false;
-    for (int r = 0; r < rows; ++r) {
-        if (movedFrom[r] != NoRowMoved && movedFrom[r] >= rows) {
-            movedFrom[r] = NoRowMoved;  // its source was not shown
-        }
-        moved = moved || movedFrom[r] != NoRowMoved;
-    }
-    if (moved) {
-        Front.PreviousWanted = Front.Wanted;
-    }
+    TakeMovedRows(movedFrom, rows);
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     for (int r = 0; r < rows; ++r) {
-        if (!changed[r]) {
+        if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
         }
         Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
-        if (movedFrom[r] != NoRowMoved) {
-            const Look* source =
-                &Front.PreviousWanted[static_cast<size_t>(movedFrom[r]) * ScreenColumns];
-            std::copy(source, source + ScreenColumns, wanted);
-            continue;
-        }
         const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
             wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
