@@ -88,8 +88,9 @@ void MarkAllRows() {
 // A cell at `offset` of the displayed RAM changed (at an odd offset its
 // bytes stand in two rows).
 void NoteCellChange(uint16_t offset) {
-    for (uint16_t byte = 0; byte < 2; ++byte)
-        MarkRow(((offset + byte) & WrapMask) / BytesPerRow);
+    MarkRow((offset & WrapMask) / BytesPerRow);
+    if (offset & 1)
+        MarkRow(((offset + 1) & WrapMask) / BytesPerRow);
     NoteScreenChange();
 }
 

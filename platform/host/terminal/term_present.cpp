@@ -246,7 +246,7 @@ struct WriterState {
     TermOutput Out;
 };
 
-WriterState SaveWriter(const Presenter& p, const std::vector<bool>& done) {
+WriterState SaveWriter(const Presenter& p, const std::vector<char>& done) {
     WriterState state{{}, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
@@ -257,7 +257,7 @@ WriterState SaveWriter(const Presenter& p, const std::vector<bool>& done) {
     return state;
 }
 
-void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<bool>& done) {
+void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<char>& done) {
     auto saved = state.Shown.begin();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
@@ -274,7 +274,7 @@ void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<boo
 
 // The pens of the cells that changed in the rows not `done`, the one set
 // first: its cells need no change of pen.
-std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done) {
     std::vector<Pen> pens;
     for (int r = 0; r < frame.Rows; ++r) {
         const Look* shownRow = ShownRow(w, r);
@@ -297,7 +297,7 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<bo
 // Sends the rows not `done`, row after row or pen after pen (all cells of
 // the pen set, then of the next pen, ...), whichever takes fewer bytes: a
 // box with a shadow changes pens twice a row, a page of text seldom.
-void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
     std::vector<Pen> pens = ChangedPens(w, frame, done);
     bool onePen = pens.size() <= 1;
     WriterState before;
@@ -483,7 +483,7 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
     size_t rows = static_cast<size_t>(frame.Rows);
     std::vector<uint64_t> keys = p.WantedKeys;
     std::vector<int> costs = p.WantedDrawCosts;
-    std::vector<bool> had = p.KeyKnown;
+    std::vector<char> had = p.KeyKnown;
     had.resize(rows, false);
     keys.resize(rows);
     costs.resize(rows);
@@ -513,7 +513,7 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
 ScrollPlan PlanScroll(Writer& w, const Frame& frame, bool known, std::vector<uint64_t>& shownKeys) {
     Presenter& p = w.Screen;
     int rows = frame.Rows;
-    std::vector<bool> hadKey = p.KeyKnown;
+    std::vector<char> hadKey = p.KeyKnown;
     std::vector<uint64_t> hadKeys = p.WantedKeys;
     hadKey.resize(static_cast<size_t>(rows), false);
     hadKeys.resize(static_cast<size_t>(rows));
@@ -552,7 +552,7 @@ bool InScroll(const ScrollPlan& plan, int row) {
 // Rows outside the scroll that need nothing but the pen already set go
 // first: the pen changes once less. They are marked `done`.
 void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
-                         std::vector<bool>& done) {
+                         std::vector<char>& done) {
     if (w.Screen.CurrentPen < 0) {
         return;
     }
@@ -571,7 +571,7 @@ void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
 // stays, unless it has attributes: what an erase makes of those differs
 // between terminals.
 Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan,
-              const std::vector<bool>& done) {
+              const std::vector<char>& done) {
     int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
     Look sample = WantedRow(frame, firstNew)[frame.Width - 1];
     int set = w.Screen.CurrentPen;
@@ -635,7 +635,7 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     // should: they count as done from the start.
     bool known = frame.RowsChanged != nullptr && !clear &&
                  p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
-    std::vector<bool> done(static_cast<size_t>(frame.Rows), false);
+    std::vector<char> done(static_cast<size_t>(frame.Rows), false);
     int comparedRows = frame.Rows;
     if (known) {
         comparedRows = 0;
@@ -644,7 +644,7 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
             comparedRows += done[r] ? 0 : 1;
         }
     }
-    std::vector<bool> touched(done.size());
+    std::vector<char> touched(done.size());
     for (size_t r = 0; r < done.size(); ++r) {
         touched[r] = !done[r];
     }
@@ -672,12 +672,17 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (plan.Shift != 0) {
         ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
         // The rows the scroll brought where they belong need nothing more.
+        // A row that moved with the scroll from a settled row is known to
+        // match; others are compared.
         for (int r = plan.Top; r <= plan.Bottom; ++r) {
             int from = r + plan.Shift;
             bool keyed = from >= plan.Top && from <= plan.Bottom;
+            bool movedAlong = keyed && known && frame.RowsMovedFrom != nullptr &&
+                              frame.RowsChanged[r] && frame.RowsMovedFrom[r] == from &&
+                              !p.Unsettled[from];
             const Look* shown = ShownRow(w, r);
-            done[r] = (!keyed || shownKeys[from] == p.WantedKeys[r]) &&
-                      std::equal(shown, shown + frame.Width, WantedRow(frame, r));
+            done[r] = movedAlong || ((!keyed || shownKeys[from] == p.WantedKeys[r]) &&
+                                     std::equal(shown, shown + frame.Width, WantedRow(frame, r)));
         }
     }
     PresentRemainingRows(w, frame, done);

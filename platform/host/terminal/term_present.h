@@ -22,13 +22,13 @@ struct Presenter {
     std::vector<Look> Shown;
     // Per row: the terminal may show something else than the last frame
     // wanted there (a cell it cannot write, a row never drawn).
-    std::vector<bool> Unsettled;
+    std::vector<char> Unsettled;
     // Per row, what the last frame wanted there as a scroll plan sees it: a
     // key (equal keys: equal rows) and what drawing it on a blank row costs;
     // valid where KeyKnown is set.
     std::vector<uint64_t> WantedKeys;
     std::vector<int> WantedDrawCosts;
-    std::vector<bool> KeyKnown;
+    std::vector<char> KeyKnown;
     // The next frame starts with a clear (when the terminal has one).
     bool ClearPending = true;
     int ShownCursorVisible = -1;  // -1: unknown
