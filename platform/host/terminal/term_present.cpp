@@ -297,9 +297,43 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<ch
 // Sends the rows not `done`, row after row or pen after pen (all cells of
 // the pen set, then of the next pen, ...), whichever takes fewer bytes: a
 // box with a shadow changes pens twice a row, a page of text seldom.
+// True when going pen after pen would send what going row after row does:
+// the changed cells of each row are in one pen, and the rows of each pen
+// follow each other in the order `pens` takes them.
+bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& done,
+                       const std::vector<Pen>& pens) {
+    size_t at = 0;
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (done[r]) {
+            continue;
+        }
+        const Look* shown = ShownRow(w, r);
+        const Look* wanted = WantedRow(frame, r);
+        int rowPen = -1;
+        for (int c = 0; c < frame.Width; ++c) {
+            if (shown[c] != wanted[c]) {
+                if (rowPen >= 0 && PenOf(wanted[c]) != rowPen) {
+                    return false;
+                }
+                rowPen = PenOf(wanted[c]);
+            }
+        }
+        if (rowPen < 0) {
+            continue;
+        }
+        while (at < pens.size() && pens[at] != rowPen) {
+            ++at;
+        }
+        if (at == pens.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
     std::vector<Pen> pens = ChangedPens(w, frame, done);
-    bool onePen = pens.size() <= 1;
+    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens);
     WriterState before;
     if (!onePen) {
         before = SaveWriter(w.Screen, done);
