@@ -35,16 +35,38 @@ void ShowMessage(const char* text) {
     ShowMessage(MakeShortString(text));
 }
 
-bool AskYesNo(ViewState& view, const char* question) {
+namespace {
+
+// The question, then keys until Y or N. With `typedOnly` an extended key (0
+// and its scan code) is read whole and answers nothing.
+bool AskQuestion(ViewState& view, const char* question, bool typedOnly) {
     ShortString shown = MakeShortString(question);
     AppendText(shown, " ? (Y/N) ");
     WriteAt(1, ScreenRows, MakeAttr(14, 1), shown);
-    // The raw character stream: an extended key's scan code is tested like a
-    // typed character, and there is no idle call here.
-    do {
-        view.LastKey = UpperCase(ReadCharacter());
-    } while (view.LastKey != 'N' && view.LastKey != 'Y');
+    // The raw character stream, with no idle call here.
+    for (;;) {
+        uint8_t c = ReadCharacter();
+        if (typedOnly && c == 0) {
+            ReadCharacter();
+            continue;
+        }
+        view.LastKey = UpperCase(c);
+        if (view.LastKey == 'N' || view.LastKey == 'Y') {
+            break;
+        }
+    }
     bool yes = view.LastKey == 'Y';
     DrawStatusRow();
     return yes;
+}
+
+}  // namespace
+
+// An extended key's scan code is tested like a typed character.
+bool AskYesNo(ViewState& view, const char* question) {
+    return AskQuestion(view, question, false);
+}
+
+bool AskTypedYesNo(ViewState& view, const char* question) {
+    return AskQuestion(view, question, true);
 }

@@ -22,3 +22,8 @@ void ShowMessage(const ShortString& text);
 // The question and " ? (Y/N) " on the status row in 1Eh; only Y or N answers
 // (kept in LastKey); the status row is redrawn before it returns.
 bool AskYesNo(ViewState& view, const char* question);
+
+// As AskYesNo, but only a typed Y or N answers: an extended key (function
+// keys, Alt combinations) is read and ignored, so that no stray key whose
+// scan code matches a letter says yes where yes destroys something.
+bool AskTypedYesNo(ViewState& view, const char* question);

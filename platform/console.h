@@ -20,6 +20,13 @@ void SetTextMode3();
 // 1-based screen row of the window's last row.
 uint8_t WindowBottomRow();
 
+// The screen's rows now, as the window's bottom row. A PC's rows never change
+// while the program runs. A host's display can be resized: its new rows take
+// effect at this call, and the window becomes the whole screen of the new
+// size. Asked only between commands, so that a prompt or a box keeps the
+// size it started with.
+uint8_t ScreenRowsNow();
+
 // 1-based screen coordinates; the cursor goes to the window's top left corner.
 void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 

@@ -117,9 +117,10 @@ bool OpenOutputFile(ViewState& view) {
         return false;
     }
     // Whether the name exists at all, not whether it can be read: a file that
-    // cannot be read is still never emptied without the question.
+    // cannot be read is still never emptied without the question, and only a
+    // typed Y empties it.
     if (OutputNameExists(name.Chars, name.Length) &&
-        !AskYesNo(view, "File already exists.  Overwrite")) {
+        !AskTypedYesNo(view, "File already exists.  Overwrite")) {
         return false;
     }
     if (!OutputOpen(name.Chars, name.Length)) {

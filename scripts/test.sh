@@ -2,8 +2,10 @@
 # Installs what is missing and runs the tests in stages:
 #   build     the normal build with warnings as errors, and every test but
 #             the end-to-end ones (with the 16-bit compile of the reader's
-#             code and its sizes)
-#   e2e       the end-to-end tests: the real reader in a pseudo-terminal
+#             code and its sizes; the man pages, cmake --install and the
+#             Debian package with lintian among them)
+#   e2e       the end-to-end tests: the real reader in a pseudo-terminal,
+#             and the README's pictures against what it shows
 #   sanitize  every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   valgrind  the scripted scenarios under valgrind
 #   fuzz      a short run of each fuzz target (scripts/fuzz.sh)

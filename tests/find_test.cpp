@@ -85,10 +85,19 @@ const HighlightCase HighlightCases[] = {
      "a\x04"
      " find\r",
      "find", 2, 3, "find"},
+    {"LinkMarkerStyleCodeThenDrawnDigits",
+     "x\x0f\x03"
+     "12 abc\r",
+     "abc", 2, 5, "abc"},
+    // The hidden digits are written where the marker stands.
     {"DigitsOfAHiddenLinkAreWritten",
      "Menu\x0f"
      "12\r",
-     "12", 2, 3, "12"},
+     "12", 2, 5, "12"},
+    {"MatchStartsAmongTheHiddenDigits",
+     "Menu\x0f"
+     "123 x\r",
+     "23", 2, 5, "23"},
     {"NotAcrossALineEnd", "ab\rc abc\r", "abc", 3, 3, "abc"},
 };
 

@@ -1,6 +1,7 @@
 // The PC model: what each adapter's video BIOS answers, the status port's
-// cycle and queued values, video stores that never leave the video RAM, the
-// event log and the screen-generation counter.
+// cycle and queued values, video stores that never leave the video RAM, a
+// display that changes its rows, the event log and the screen-generation
+// counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -349,6 +350,33 @@ TEST(PcModelVideo, RowsAreKeptWithinTheRam) {
     VideoStore(ColourSegment, static_cast<uint16_t>(MaxScreenRows * 160 - 2), 0x0741);
     EXPECT_EQ(PcModelStrayStores(), 0u);
     EXPECT_EQ(PcModelCell(80, MaxScreenRows), 0x0741);
+}
+
+TEST(PcModelVideo, DisplayRowsTakeEffectWhenAdopted) {
+    PcModelReset(AdapterKind::Vga, 50);
+    PcModelSetCursor0(0, 49);
+    PcModelSetCell(1, 30, 0x0741);
+    PcModelSetDisplayRows(30);
+    EXPECT_EQ(PcModelRows(), 50) << "not before the console takes it on";
+    EXPECT_TRUE(PcModelAdoptDisplayRows());
+    EXPECT_EQ(PcModelRows(), 30);
+    EXPECT_EQ(PcModelCursorRow0(), 29) << "the cursor stays on the screen";
+    EXPECT_EQ(PcModelCell(1, 30), 0x0741) << "video RAM keeps its bytes";
+    EXPECT_FALSE(PcModelAdoptDisplayRows()) << "taken on once";
+
+    const struct {
+        uint8_t Asked, Taken;
+    } limits[] = {{10, SmallestDisplayRows}, {255, MaxScreenRows}};
+    for (const auto& limit : limits) {
+        PcModelSetDisplayRows(limit.Asked);
+        EXPECT_TRUE(PcModelAdoptDisplayRows());
+        EXPECT_EQ(PcModelRows(), limit.Taken);
+    }
+    PcModelSetDisplayRows(MaxScreenRows);
+    EXPECT_FALSE(PcModelAdoptDisplayRows()) << "the same rows are no change";
+    PcModelSetDisplayRows(40);
+    PcModelReset(AdapterKind::Vga, 25);
+    EXPECT_FALSE(PcModelAdoptDisplayRows()) << "a fresh PC has no size pending";
 }
 
 TEST(PcModelLog, OffUntilSwitchedOnThenRecordsEveryAccess) {

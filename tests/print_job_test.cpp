@@ -436,6 +436,35 @@ TEST_F(PrintJobTest, FileQuestionsComeInOrderAndAnExistingNameIsAskedAbout) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(PrintJobTest, OnlyATypedYOverwritesAnExistingFile) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> ExtendedKeys;  // scan codes pressed at the question
+        char Typed;                         // then this key
+        bool Overwritten;
+    };
+    const Case cases[] = {
+        {"Shift-F6 (59h) and Alt-2 (79h) are no yes",
+         {ScanCode::ShiftF6, ScanCode::Alt2},
+         'n',
+         false},
+        {"Alt-F7 (6Eh) is no no", {ScanCode::AltF7}, 'y', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load('f', NumberedLines(2));
+        WriteWholeFile("out.txt", "keep me");
+        ScriptText("PFWYout.txt\r");
+        for (uint8_t scanCode : c.ExtendedKeys) {
+            ScriptExtendedKey(scanCode);
+        }
+        ScriptKey(static_cast<uint8_t>(c.Typed));
+        EXPECT_EQ(Run().End, ScriptEnd::KeysUsedUp);
+        EXPECT_EQ(ReadWholeFile("out.txt"), c.Overwritten ? PrintedLines(1, 2) : "keep me");
+        EXPECT_EQ(ScriptKeysLeft(), 0u);
+    }
+}
+
 TEST_F(PrintJobTest, AnUnreadableFileIsNotEmptiedWithoutTheQuestion) {
     Load('f', NumberedLines(2));
     WriteWholeFile("secret", "keep me");
@@ -467,6 +496,24 @@ TEST_F(PrintJobTest, NamesThatCannotBeCreatedShowFileNotFound) {
     }
     EXPECT_EQ(ReadWholeFile("readonly"), "keep me");
     EXPECT_FALSE(FileExists("nodir"));
+}
+
+TEST_F(PrintJobTest, ACtrlBreakDuringAFileJobSendsWhatTheJobPassedOn) {
+    // Less than the file buffer holds, then style codes that a file without
+    // style characters drops: the break comes among them, with the line
+    // still in the buffer.
+    const std::string line(326, 'a');
+    std::string codes;
+    for (int i = 0; i < 200; ++i) {
+        codes += "\x03\x04";
+    }
+    Load('f', line + "\r" + codes + "\r");
+    ScriptText("PFWNout.txt\r");
+    ScriptRequestBreakAfter(static_cast<uint32_t>(line.size()) + 1 + 100);
+    const ScriptOutcome outcome = Run();
+    ASSERT_EQ(outcome.End, ScriptEnd::Exited);
+    EXPECT_EQ(outcome.ExitCode, 255);
+    EXPECT_EQ(ReadWholeFile("out.txt"), line + "\r\n");
 }
 
 TEST_F(PrintJobTest, AWriteErrorShowsOutOfDiskSpaceAfterTheBell) {

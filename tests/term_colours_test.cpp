@@ -38,6 +38,16 @@ const ColourCase ColourCases[] = {
     {0x80, 8, 0, 7, false},  // black on dark grey would vanish: light grey behind
     {0x8F, 8, 7, 0, true},   // white on dark grey stays readable on black
     {0xF7, 8, 7, 0, false},  // light grey on bright white: black behind it
+    // A bright foreground whose dark form is the background: black text on a
+    // light background, light grey on a dark one; bold stays.
+    {0x6E, 8, 0, 3, true},   // yellow on brown: the text of scheme 18
+    {0x7F, 8, 0, 7, true},   // white on light grey
+    {0x3B, 8, 0, 6, true},   // light cyan on cyan
+    {0x19, 8, 7, 4, true},   // light blue on blue
+    {0x08, 8, 7, 0, true},   // dark grey on black
+    {0x6F, 8, 7, 3, true},   // white on brown differs already
+    {0x66, 8, 3, 3, false},  // the PC's own hidden pairs stay hidden
+    {0xEE, 8, 3, 3, true},
 };
 
 TEST(TermColours, ColourAttributes) {

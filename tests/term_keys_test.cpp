@@ -279,6 +279,10 @@ const TimingCase TimingCases[] = {
      {{0x1B, 0}, {0x1B, 40}, {'[', 40}, {'B', 40}},
      40 + Late,
      Chars{27, 0, 0x50}},
+    {"Down split by a slow link stays Down",
+     {{0x1B, 0}, {'[', 40}, {'B', 40}},
+     40 + Late,
+     Ext(0x50)},
     {"x at the timeout follows an Esc",
      {{0x1B, 100}, {'x', 100 + Late}},
      100 + Late,
@@ -311,6 +315,67 @@ TEST(KeyDecoder, SaysHowLongToWaitForTheRestOfAKey) {
     KeyDecoderFeed(d, '[', 511);
     KeyDecoderFeed(d, 'B', 512);
     EXPECT_FALSE(KeyDecoderWaiting(d));
+}
+
+TEST(KeyDecoder, TakesItsEscapeTimeoutFromEscdelay) {
+    const struct {
+        const char* Text;
+        uint32_t Ms;
+    } cases[] = {
+        {nullptr, KeyEscapeTimeoutMs},
+        {"", KeyEscapeTimeoutMs},
+        {"200", 200},
+        {"0", 1},  // every sequence would split
+        {"007", 7},
+        {"abc", KeyEscapeTimeoutMs},
+        {"-5", KeyEscapeTimeoutMs},
+        {"20x", KeyEscapeTimeoutMs},
+        {" 50", KeyEscapeTimeoutMs},
+        {"10001", KeyLongestEscapeTimeoutMs},
+        {"99999999999999999999999", KeyLongestEscapeTimeoutMs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyEscapeTimeoutFrom(c.Text), c.Ms) << (c.Text != nullptr ? c.Text : "unset");
+    }
+
+    KeyDecoder d;
+    KeyDecoderReset(d, true);
+    KeyDecoderSetEscapeTimeout(d, 200);
+    KeyDecoderFeed(d, 0x1B, 0);
+    KeyDecoderFeed(d, '[', 150);
+    KeyDecoderFeed(d, 'B', 150);
+    EXPECT_EQ(Drain(d), Ext(0x50));
+    KeyDecoderFeed(d, 0x1B, 1000);
+    EXPECT_EQ(KeyDecoderMsUntilTimeout(d, 1050), 150u);
+    KeyDecoderTick(d, 1199);
+    EXPECT_EQ(Drain(d), None);
+    KeyDecoderTick(d, 1200);
+    EXPECT_EQ(Drain(d), Char(27));
+}
+
+// The printer's wait stops for an Esc among the keys typed ahead, not for
+// other keys, nor for an extended key whose scan code is 1Bh.
+TEST(KeyDecoder, TellsAnEscAmongTheWaitingKeys) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool HoldsEsc;
+    } cases[] = {
+        {"nothing", "", false},
+        {"letters", "ab", false},
+        {"Alt-]", "\x1b]", false},
+        {"letters then Esc", "ab\x1b", true},
+        {"Down then Esc", "\x1b[B\x1b", true},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        KeyDecoderReset(d, true);
+        for (char byte : c.Bytes) {
+            KeyDecoderFeed(d, static_cast<uint8_t>(byte), 0);
+        }
+        KeyDecoderTick(d, Late);
+        EXPECT_EQ(KeyDecoderHoldsEsc(d), c.HoldsEsc) << c.Name;
+    }
 }
 
 struct BrokenCase {

@@ -32,6 +32,8 @@ const LookCase LookCases[] = {
      Colours(3, 4, PenBold)},
     {"8 colours: a bright background shows dark", Palette::EightColours, 0xC741, false, 'A',
      Colours(7, 1)},
+    {"8 colours: a bright foreground on its own dark colour changes", Palette::EightColours, 0x6E41,
+     false, 'A', Colours(0, 3, PenBold)},
     {"no colours: normal", Palette::Monochrome, 0x0741, false, 'A', PlainPen},
     {"no colours: bright", Palette::Monochrome, 0x0F41, false, 'A', PlainPen | PenBold},
     {"no colours: underline", Palette::Monochrome, 0x0141, false, 'A', PlainPen | PenUnderline},

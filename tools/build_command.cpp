@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "docreader_version.h"
 #include "document/document_format.h"
 #include "tools/block_image.h"
 #include "tools/colour_checks.h"
@@ -39,8 +40,10 @@ the file it names is written. A device, a FIFO or a folder is refused, and
 so is an OUTPUT that is the same file as INPUT or as the reader.
 
 Options:
-  --reader FILE  the reader to copy; without it, the program docreader in the
-                 directory that holds docreader-build.
+  --reader FILE  the reader to copy; without it, the bare reader installed
+                 with docreader-build ()" DOCREADER_INSTALLED_READER R"( from
+                 the directory that holds docreader-build), or else the
+                 program docreader in that directory.
   --markup       INPUT is written in the markup below.
   --raw          INPUT is taken byte for byte: code page 437, CR line ends,
                  the style codes and link marks as bytes; no conversion and
@@ -67,6 +70,7 @@ Options:
                  also come as their glyphs, so it gets no control bytes.
   --             every argument after it is a file name.
   --help         this text.
+  --version      the version of docreader-build.
 
 The text. Without --raw, INPUT is UTF-8; each character becomes its code page
 437 byte, and LF, CR LF or a lone CR ends a line. The PC glyphs of the bytes
@@ -137,6 +141,7 @@ struct Options {
     bool HaveColours = false;
     Colours Colour;
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Files;
 };
 
@@ -196,6 +201,8 @@ bool SetOption(const std::string& arg, const std::string& value, Options& option
         onlyFiles = true;
     } else if (arg == "--help" || arg == "-h") {
         options.Help = true;
+    } else if (arg == "--version") {
+        options.Version = true;
     } else if (arg == "--raw") {
         options.Raw = true;
     } else if (arg == "--markup") {
@@ -278,7 +285,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             return false;
         }
     }
-    return options.Help || CheckCombination(options, err);
+    return options.Help || options.Version || CheckCombination(options, err);
 }
 
 // The one block of a reader file, or an error naming the file.
@@ -377,13 +384,9 @@ bool SameFileAs(const OutputPlan& plan, const std::string& other, const char* ro
     return true;
 }
 
-// The reader to copy: --reader, or the docreader beside the builder.
+// The reader to copy: --reader, or the default reader (file_io.h).
 std::string ReaderPath(const Options& options) {
-    if (!options.Reader.empty()) {
-        return options.Reader;
-    }
-    const std::string own = OwnDirectory();
-    return (own.empty() ? "." : own) + "/docreader";
+    return options.Reader.empty() ? DefaultReader() : options.Reader;
 }
 
 bool PlanNamedOutput(const std::string& path, OutputPlan& plan, std::ostream& err) {
@@ -539,6 +542,10 @@ int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (options.Help) {
         return WriteStandardOutput(out, Help, err) ? 0 : Failure;
+    }
+    if (options.Version) {
+        return WriteStandardOutput(out, "docreader-build " DOCREADER_VERSION "\n", err) ? 0
+                                                                                        : Failure;
     }
     return options.Extract ? Extract(options, out, err, outIsTerminal) : Build(options, err);
 }

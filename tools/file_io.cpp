@@ -311,4 +311,15 @@ std::string OwnDirectory() {
     return slash == std::string::npos ? "" : self.substr(0, slash);
 }
 
+std::string DefaultReader() {
+    std::string own = OwnDirectory();
+    own = own.empty() ? "." : own;
+    const std::string installed = own + "/" DOCREADER_INSTALLED_READER;
+    struct stat status;
+    if (stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        return installed;
+    }
+    return own + "/docreader";
+}
+
 }  // namespace builder

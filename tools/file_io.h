@@ -66,4 +66,10 @@ bool WriteOutput(const OutputPlan& plan, const std::vector<uint8_t>& bytes, bool
 // system does not say.
 std::string OwnDirectory();
 
+// The reader to copy when none is named: the bare reader where an installed
+// builder has it (DOCREADER_INSTALLED_READER, relative to the builder's
+// directory), else the program docreader beside the builder, as in the build
+// folder.
+std::string DefaultReader();
+
 }  // namespace builder

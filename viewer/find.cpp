@@ -82,8 +82,10 @@ uint16_t MatchStart(const ViewState& view) {
 }
 
 // Rewrites the match of the last successful search over the drawn page. Its
-// column is worked out from the start of its line: a TAB adds 7 columns to
-// its own one, style codes and a link marker with its digits take none.
+// column is worked out from the start of its line, counting what the line
+// drawer shows before it: a TAB takes 8 columns; a style code, and a link
+// marker's SI with the digits right after it, take none. A style code after
+// the SI ends the marker, so digits after that code are drawn and count.
 void HighlightMatch(ViewState& view, uint8_t attribute) {
     if (view.FoundLine < 2) {
         return;
@@ -94,7 +96,9 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
     uint16_t tabs = 0;
     uint16_t hidden = 0;
     uint16_t pos = lineStart;
-    while (pos <= matchStart) {
+    // The characters before S. When S is one of a marker's hidden digits, the
+    // match is written where the marker stands.
+    while (pos < matchStart) {
         const uint8_t c = CharAt(view, pos);
         if (c == Tab) {
             ++tabs;
@@ -102,19 +106,13 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
             ++hidden;
         } else if (c == LinkMarker) {
             ++hidden;
-            while (pos < view.TextLength && IsStyleCode(CharAt(view, pos + 1))) {
-                ++pos;
-                ++hidden;
-            }
-            while (pos < view.TextLength && IsDigit(CharAt(view, pos + 1))) {
+            while (pos + 1 < matchStart && IsDigit(CharAt(view, pos + 1))) {
                 ++pos;
                 ++hidden;
             }
         }
         ++pos;
     }
-    // Signed: a match among the hidden digits of a link can work out to a
-    // column left of 1.
     const int32_t column = static_cast<int32_t>(matchStart - lineStart + 1) + 7 * tabs - hidden;
     const uint16_t row = view.FoundLine < MatchRow ? view.FoundLine : MatchRow;
     if (row < 2 || row > ScreenRows - 1) {

@@ -1,5 +1,6 @@
 // The viewer: the start-up of RunViewer, the key loop with its two dispatch
-// tables, the navigation commands and the shut-down on Esc.
+// tables, the navigation commands, the screen laid out again when the
+// display's rows change, and the shut-down on Esc.
 #include "viewer/viewer.h"
 
 #include "console/cursor.h"
@@ -8,6 +9,7 @@
 #include "console/number_conversion.h"
 #include "console/screen_writer.h"
 #include "console/short_string.h"
+#include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -197,6 +199,46 @@ void TakeColourParameter() {
     ApplyColourScheme(static_cast<uint8_t>(value));
 }
 
+// The title row (when the document has a header line), the status row and
+// the page from the line after `lineBefore`.
+void DrawScreen(ViewState& view, uint16_t lineBefore) {
+    if (view.BodyStart > 1) {
+        DrawTitleRow(view);
+    }
+    DrawStatusRow();
+    view.BottomLine = lineBefore;
+    view.DrawPos = LineStartOf(view, static_cast<uint16_t>(lineBefore + 1));
+    DrawPage(view);
+}
+
+// A display whose rows changed since the screen was laid out (a host window
+// resized; a PC's rows never change) gets the screen again at its new size,
+// from the same top line.
+void FollowScreenRows(ViewState& view) {
+    const uint8_t rows = ScreenRowsNow();
+    if (rows == ScreenRows) {
+        return;
+    }
+    const uint16_t lineBefore = view.BottomLine > DocumentRows()
+                                    ? static_cast<uint16_t>(view.BottomLine - DocumentRows())
+                                    : 0;
+    ScreenRows = rows;
+    DrawScreen(view, lineBefore);
+    DrawPosition(view);
+}
+
+// Waits at the page until a key is there, idling through DOS on every poll
+// and following the display's rows meanwhile.
+void WaitForKeyAtPage(ViewState& view) {
+    for (;;) {
+        FollowScreenRows(view);
+        if (KeyAvailable()) {
+            return;
+        }
+        DosIdle();
+    }
+}
+
 void ResetView(ViewState& view) {
     uint8_t* bytes = reinterpret_cast<uint8_t*>(&view);
     for (uint32_t i = 0; i < sizeof(ViewState); ++i) {
@@ -232,18 +274,14 @@ void RunViewer() {
     view.PageLength = PrinterPageLength;
     InsertMode = true;
     PrepareDocument(view);
-    if (view.BodyStart > 1) {
-        DrawTitleRow(view);
-    }
-    DrawStatusRow();
-    view.BottomLine = 0;
-    DrawPage(view);
+    DrawScreen(view, 0);
 
     // The loop ends only through the Esc command. A command that leaves 27
     // in LastKey by other means (an extended key 1Bh, or ESC as the last byte
     // the line drawer examined) is no reason to stop.
     for (;;) {
         DrawPosition(view);
+        WaitForKeyAtPage(view);
         view.LastKey = UpperCase(ReadKeyCode());
         if (ExtendedKey || view.LastKey == SpaceKey) {
             Dispatch(GroupA, view);

@@ -1,5 +1,6 @@
 // The process around the reader on a host: the command line the front
-// recorded, and the end of the program through the front.
+// recorded, and the end of the program: what must be closed first, then the
+// front.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ constexpr size_t MaxParams = 255;
 
 // Entry 0 is the program's name.
 std::vector<std::string> CommandLine{"docreader"};
+
+void (*CloseBeforeExit)() = nullptr;
 
 }  // namespace
 
@@ -42,6 +45,17 @@ uint8_t ParamStr(uint8_t index, char* buffer) {
     return static_cast<uint8_t>(length);
 }
 
+void SetCloseBeforeExit(void (*closeOutput)()) {
+    CloseBeforeExit = closeOutput;
+}
+
 void ExitProgram(uint8_t code) {
+    // Taken off first, so that an end reached from inside the close cannot
+    // run it again.
+    void (*closeOutput)() = CloseBeforeExit;
+    CloseBeforeExit = nullptr;
+    if (closeOutput != nullptr) {
+        closeOutput();
+    }
     FrontExit(code);
 }

@@ -1,7 +1,7 @@
-// The console services over the PC model, shared by every front: the window,
-// the BIOS cursor of page 0 seen window-relative, line insert and delete,
-// text output at the cursor in TextAttr, the keyboard, the delay, the DOS idle
-// call and the Ctrl-Break end.
+// The console services over the PC model, shared by every front: the window
+// and the rows the display has, the BIOS cursor of page 0 seen
+// window-relative, line insert and delete, text output at the cursor in
+// TextAttr, the keyboard, the delay, the DOS idle call and the Ctrl-Break end.
 #include "platform/console.h"
 
 #include "platform/bios.h"
@@ -165,6 +165,12 @@ void SetTextMode3() {
 }
 
 uint8_t WindowBottomRow() {
+    return TheWindow.Bottom;
+}
+
+uint8_t ScreenRowsNow() {
+    if (PcModelAdoptDisplayRows())
+        WholeScreenWindow();
     return TheWindow.Bottom;
 }
 

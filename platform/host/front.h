@@ -19,6 +19,13 @@ uint8_t FrontReadCharacter();
 // The DOS idle call: nothing to do until a key arrives (the front may wait).
 void FrontIdle();
 
+// A write to a device (the printer) that must wait: waits until the device
+// `fd` can take bytes or `longestWaitMs` have passed (negative: no limit),
+// and true then; false as soon as the writes should stop instead, whatever
+// the device does: an Esc waits among the keys (the job will read it and
+// end), Ctrl-Break has been asked for, or the terminal is gone.
+bool FrontWaitForDevice(int fd, int longestWaitMs);
+
 // Waits the given number of milliseconds of the front's clock.
 void FrontDelay(uint16_t milliseconds);
 

@@ -1,8 +1,13 @@
 // The output channel on a host. "LPT1" opens the printer's device path for
 // appending, without creating it (see printer_port.cpp), and every write goes
 // straight to the device so that the printer takes each byte before the
-// reader moves on. Any other name is a file, created or emptied, written
-// through a sector-sized buffer that is flushed when it fills and on close.
+// reader moves on; while the device takes nothing, the front watches the
+// keyboard too, so that Esc, Ctrl-Break or a closed terminal stop the writes
+// (what the device has not taken then is dropped). Any other name is a file,
+// created or emptied, written through a sector-sized buffer that is flushed
+// when it fills and on close. While the channel is open, the end of the
+// program closes it first, so the buffer reaches the file however the program
+// ends.
 // A failed write leaves the error state set until OutputTakeError reads it.
 #include "platform/output_target.h"
 
@@ -14,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/host/front.h"
 #include "platform/host/host.h"
 #include "platform/host/printer_device.h"
 
@@ -55,6 +61,36 @@ bool WriteAll(const uint8_t* bytes, size_t count) {
         }
         bytes += written;
         count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A device that polls as ready while it takes nothing (one without a poll of
+// its own) is tried again this often.
+constexpr int DeviceRetryMs = 10;
+
+// Writes to the printer, whose descriptor does not block: true when the
+// bytes went out or the writes were told to stop, false on a device error.
+bool SendToPrinter(const uint8_t* bytes, size_t count) {
+    bool waited = false;
+    while (count > 0) {
+        const ssize_t written = write(Fd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<size_t>(written);
+            waited = false;
+        } else if (written < 0 && errno == EAGAIN) {
+            if (!FrontWaitForDevice(Fd, waited ? DeviceRetryMs : -1)) {
+                return true;
+            }
+            waited = true;
+        } else if (written < 0 && errno == EINTR) {
+            if (FrontBreakRequested()) {
+                return true;
+            }
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -105,6 +141,7 @@ bool OutputOpen(const char* name, uint8_t length) {
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &SavedPipeAction);
+    SetCloseBeforeExit(OutputClose);
     return true;
 }
 
@@ -115,7 +152,7 @@ void OutputWrite(const uint8_t* bytes, uint16_t count) {
         return;
     }
     if (ToPrinter) {
-        if (!WriteAll(bytes, count)) {
+        if (!SendToPrinter(bytes, count)) {
             ErrorState = true;
         }
         return;
@@ -153,4 +190,5 @@ void OutputClose() {
     close(Fd);
     Fd = -1;
     sigaction(SIGPIPE, &SavedPipeAction, nullptr);
+    SetCloseBeforeExit(nullptr);
 }

@@ -21,6 +21,7 @@ constexpr uint16_t BlankCell = 0x0720;
 struct PcState {
     AdapterKind Adapter = AdapterKind::Vga;
     uint8_t Rows = 25;
+    uint8_t DisplayRows = 0;  // set by the front, not yet taken on (0: none)
     uint8_t VideoMode = 3;
     uint8_t MonochromeRam[VideoRamBytes];
     uint8_t ColourRam[VideoRamBytes];
@@ -246,6 +247,7 @@ void AnswerVideoBios(Registers& regs) {
 void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     ThePc.Adapter = adapter;
     ThePc.Rows = rows < 1 ? 1 : rows > MaxScreenRows ? MaxScreenRows : rows;
+    ThePc.DisplayRows = 0;
     if (videoMode != 0xFF) {
         ThePc.VideoMode = videoMode;
     } else {
@@ -277,6 +279,26 @@ AdapterKind PcModelAdapter() {
 uint8_t PcModelRows() {
     return ThePc.Rows;
 }
+
+void PcModelSetDisplayRows(uint8_t rows) {
+    ThePc.DisplayRows = rows < SmallestDisplayRows ? SmallestDisplayRows
+                        : rows > MaxScreenRows     ? MaxScreenRows
+                                                   : rows;
+}
+
+bool PcModelAdoptDisplayRows() {
+    const uint8_t rows = ThePc.DisplayRows;
+    ThePc.DisplayRows = 0;
+    if (rows == 0 || rows == ThePc.Rows)
+        return false;
+    ThePc.Rows = rows;
+    if (ThePc.CursorRow0 >= rows)
+        ThePc.CursorRow0 = static_cast<uint8_t>(rows - 1);
+    MarkAllRows();
+    NoteScreenChange();
+    return true;
+}
+
 uint8_t PcModelVideoMode() {
     return ThePc.VideoMode;
 }

@@ -23,6 +23,18 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode = 0xFF);
 
 AdapterKind PcModelAdapter();
 uint8_t PcModelRows();
+
+// A host display can change its size while the program runs, which a PC's
+// never does. The front tells the model the rows its display has now (kept
+// within SmallestDisplayRows..MaxScreenRows); the screen keeps its rows until
+// the console takes the new count on (PcModelAdoptDisplayRows), which the
+// reader asks for only at its page. Video RAM keeps its bytes either way.
+constexpr uint8_t SmallestDisplayRows = 24;
+void PcModelSetDisplayRows(uint8_t rows);
+// Takes on the count set since the last call, if any; true when the rows
+// changed. The BIOS cursor is kept inside the screen.
+bool PcModelAdoptDisplayRows();
+
 uint8_t PcModelVideoMode();
 // Sets the BIOS video mode as int 10h AH=00h would (clears the screen).
 void PcModelSetVideoMode(uint8_t mode);
@@ -62,7 +74,7 @@ uint32_t PcModelScreenGeneration();
 
 // The rows (1-based, up to PcModelRows) whose cells changed since a front
 // last took them: `changed[row - 1]` is set for each, and the marks are
-// cleared. A new mode or a reset marks every row. Where a changed row now
+// cleared. A new mode, a reset or a new row count marks every row. Where a changed row now
 // holds, all 80 columns of it, what another row held when the marks were
 // last taken (the console moved it), `movedFrom[row - 1]` names that row
 // (0-based); NoRowMoved elsewhere. `movedFrom` may be null.

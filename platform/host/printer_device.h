@@ -14,6 +14,7 @@ bool IsPrinterDeviceName(const char* name, uint8_t length);
 // the printer BIOS returns it.
 uint8_t BiosStatusFromPort(int portStatus);
 
-// A new descriptor for writing to the printer (writes wait for the device),
-// or -1 when it cannot be opened.
+// A new descriptor for writing to the printer (its writes do not block: they
+// fail with EAGAIN while the device takes nothing), or -1 when it cannot be
+// opened.
 int OpenPrinterDevice();

@@ -133,9 +133,10 @@ int OpenPrinterDevice() {
         fd = OpenForWriting(path, O_APPEND);
     }
     if (fd >= 0) {
-        // Writes wait for the device. (Shared with the held descriptor,
-        // which only polls.)
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Writes never block: the writer waits for the device and the
+        // keyboard together. (Shared with the held descriptor, which only
+        // polls.)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     return fd;
 }

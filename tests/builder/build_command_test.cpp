@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "docreader_version.h"
 #include "tests/builder/builder_fixture.h"
 #include "tools/block_image.h"
 #include "tools/build_command.h"
@@ -435,6 +436,57 @@ TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
         Path("docreader-build") + " - " + Path("out") + " < " + Path("in.txt");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nread from stdin\r");
+}
+
+TEST_F(BuildCommand, VersionOnStandardOutput) {
+    const Outcome outcome = Run({"--version"});
+    EXPECT_EQ(outcome.Status, 0);
+    EXPECT_EQ(outcome.Out, "docreader-build " DOCREADER_VERSION "\n");
+    EXPECT_EQ(outcome.Err, "");
+}
+
+// Without --reader an installed builder copies the bare reader installed
+// with it (found relative to its own directory) before a docreader beside
+// it; a builder with neither names the docreader it looked for.
+TEST_F(BuildCommand, ProgramFindsTheInstalledBareReader) {
+    struct Layout {
+        const char* What;
+        bool BareReader;
+        const char* Beside;  // what bin/docreader holds; nullptr: no such file
+        bool Builds;
+    };
+    const Layout layouts[] = {
+        {"installed: bare reader only", true, nullptr, true},
+        {"the bare reader before a docreader beside", true, "not a reader", true},
+        {"neither", false, nullptr, false},
+    };
+    for (const Layout& layout : layouts) {
+        const std::string root = Path("prefix");
+        fs::remove_all(root);
+        fs::create_directories(root + "/bin");
+        fs::copy_file(BUILDER_PROGRAM, root + "/bin/docreader-build");
+        const fs::path bare = fs::path(root + "/bin") / DOCREADER_INSTALLED_READER;
+        if (layout.BareReader) {
+            fs::create_directories(bare.parent_path());
+            fs::copy_file(Reader_, bare);
+        }
+        if (layout.Beside != nullptr) {
+            Write("prefix/bin/docreader", layout.Beside);
+        }
+        const std::string command = root + "/bin/docreader-build " +
+                                    Write("in.txt", "installed\n") + " " + Path("out") + " 2>" +
+                                    Path("err");
+        const int status = std::system(command.c_str());
+        if (layout.Builds) {
+            EXPECT_EQ(status, 0) << layout.What << ": " << Read(Path("err"));
+            EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\ninstalled\r") << layout.What;
+        } else {
+            EXPECT_NE(status, 0) << layout.What;
+            EXPECT_NE(Read(Path("err")).find(root + "/bin/docreader: "), std::string::npos)
+                << layout.What << ": " << Read(Path("err"));
+        }
+        fs::remove(Path("out"));
+    }
 }
 
 }  // namespace

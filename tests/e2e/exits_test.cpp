@@ -72,7 +72,8 @@ TEST_P(BadColourNumber, IsToldOnTheNormalScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, BadColourNumber,
-                         ::testing::Values("19", "-1", "x", "5x", "4294967296", ""));
+                         ::testing::Values("19", "-1", "x", "5x", "4294967296", "", "--HELP",
+                                           "-h"));
 
 TEST(ColourNumber, SignAndHexFormsAndTwoArguments) {
     struct Case {
@@ -137,49 +138,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                              return param_info.param.Name;
                          });
 
-TEST(Resize, RepaintsWhatFitsAndKeepsWorking) {
-    PtyTerminal terminal;
-    ASSERT_TRUE(StartFixture(terminal));
-    std::string page = terminal.ScreenText();
-    // Larger: the 25 rows stay as they are, nothing more.
-    terminal.Resize(30, 100);
-    terminal.WaitQuiet(60, 2000);
-    EXPECT_NE(terminal.RowText(25).find("Esc: quit"), std::string::npos) << terminal.ScreenText();
-    EXPECT_NE(terminal.RowText(2).find(LineLabel(1)), std::string::npos);
-    // Smaller, then back: the whole page comes back.
-    terminal.Resize(20, 60);
-    terminal.WaitQuiet(60, 2000);
-    terminal.Resize(25, 80);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
-        << terminal.ScreenText();
-    ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24));
-    EXPECT_FALSE(terminal.Status().Finished);
-    terminal.Send("\x1b");
-    ExitStatus status = terminal.WaitExit(1000);
-    ASSERT_TRUE(status.Finished);
-    EXPECT_EQ(status.Code, 0);
-    ExpectTerminalRestored(terminal);
-}
+// --help prints the usage on standard output and ends with status 0 before
+// the terminal is touched; with a second argument both are ignored, as ever.
+TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
+    for (bool intoPipe : {true, false}) {
+        SCOPED_TRACE(intoPipe ? "into a pipe" : "on the terminal");
+        PtyTerminal terminal;
+        Launch launch;
+        launch.Argv = {FixtureReader(), "--help"};
+        launch.StdoutToPipe = intoPipe;
+        ASSERT_TRUE(terminal.Start(launch));
+        ExitStatus status = terminal.WaitExit(3000);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_FALSE(status.Signalled);
+        EXPECT_EQ(status.Code, 0);
+        std::string text = intoPipe ? terminal.Stdout() : terminal.ScreenText();
+        for (const char* part :
+             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " missing:\n" << text;
+        }
+        EXPECT_EQ(terminal.Stderr(), "");
+        EXPECT_FALSE(terminal.EverAltScreen());
+        EXPECT_TRUE(terminal.TtyCooked());
+        if (intoPipe) {
+            EXPECT_EQ(terminal.BytesReceived(), 0u) << "wrote to the terminal";
+        }
+    }
 
-// A resize while the help box waits for its key repaints the box; the page
-// comes back after the key as it was.
-TEST(Resize, DuringTheHelpScreen) {
     PtyTerminal terminal;
-    ASSERT_TRUE(StartFixture(terminal));
-    std::string page = terminal.ScreenText();
-    terminal.Send("\x1bOP");
-    ASSERT_TRUE(terminal.WaitForText("- Press any key to exit help -"));
-    terminal.WaitQuiet();
-    std::string help = terminal.ScreenText();
-    terminal.Resize(24, 70);
-    terminal.WaitQuiet(60, 2000);
-    terminal.Resize(25, 80);
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == help; }))
-        << terminal.ScreenText();
-    terminal.Send("q");
-    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
-        << terminal.ScreenText();
-    EXPECT_FALSE(terminal.Status().Finished);
+    ReaderLaunch launch;
+    launch.Args = {"--help", "7"};
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    EXPECT_FALSE(terminal.ScreenContains("Usage:"));
 }
 
 TEST(Refusal, TerminalSmallerThan80By24) {

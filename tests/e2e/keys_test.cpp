@@ -317,6 +317,41 @@ TEST_P(PerTerminal, EscIsNeverTakenForAltWhenKeysComeQuickly) {
     ExpectTerminalRestored(Terminal_);
 }
 
+// ESCDELAY sets how long a lone Esc waits for the rest of a key: the bytes
+// of Down split by a slow link stay Down within it, and are Esc and two
+// letters after it. Without it, a 40 ms gap still keeps Down whole.
+TEST(EscapeDelay, SetsHowLongAnEscWaitsForTheRestOfAKey) {
+    struct Case {
+        const char* What;
+        std::vector<std::string> Env;
+        int GapMs;
+        bool Down;
+    } cases[] = {
+        {"ESCDELAY=200, 150 ms apart", {"ESCDELAY=200"}, 150, true},
+        {"default, 40 ms apart", {}, 40, true},
+        {"ESCDELAY=20, 60 ms apart", {"ESCDELAY=20"}, 60, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.What);
+        PtyTerminal terminal;
+        ReaderLaunch launch;
+        launch.Env = test.Env;
+        ASSERT_TRUE(StartFixture(terminal, launch));
+        terminal.Send("\x1b");
+        usleep(static_cast<useconds_t>(test.GapMs) * 1000);
+        terminal.Send("[B");
+        if (test.Down) {
+            ASSERT_TRUE(WaitUntil(terminal, [&] { return StatusLineNumber(terminal) == 24; }))
+                << terminal.ScreenText();
+            EXPECT_FALSE(terminal.WaitExit(0).Finished);
+        } else {
+            ExitStatus status = terminal.WaitExit(2000);
+            ASSERT_TRUE(status.Finished) << "the Esc did not quit";
+            EXPECT_EQ(status.Code, 0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(KKeyboardTerminals),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                              std::string name = param_info.param;

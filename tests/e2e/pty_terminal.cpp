@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 extern "C" {
 #include <vterm.h>
@@ -251,6 +252,11 @@ void PtyTerminal::Send(const std::string& bytes) {
     }
 }
 
+void PtyTerminal::WriteOver(const std::string& bytes) {
+    vterm_input_write(Vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(Screen_);
+}
+
 void PtyTerminal::SendKey(int vtermKey, int modifiers) {
     vterm_keyboard_key(Vt_, static_cast<VTermKey>(vtermKey), static_cast<VTermModifier>(modifiers));
 }
@@ -372,6 +378,24 @@ ExitStatus PtyTerminal::WaitExit(int maxMs) {
 void PtyTerminal::Signal(int signalNumber) {
     if (Pid_ > 0 && !Status_.Finished)
         kill(Pid_, signalNumber);
+}
+
+bool PtyTerminal::Stopped() const {
+    if (Pid_ <= 0 || Status_.Finished)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(Pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ...: the name may hold blanks and parentheses.
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+void PtyTerminal::Hangup() {
+    if (Master_ >= 0) {
+        close(Master_);
+        Master_ = -1;
+    }
 }
 
 void PtyTerminal::Resize(int rows, int cols) {

@@ -66,6 +66,9 @@ class PtyTerminal {
     // Bytes as the keyboard would send them, however many: a write longer
     // than the terminal's input buffer waits until the program takes it in.
     void Send(const std::string& bytes);
+    // Bytes written to the terminal by someone else (another program on the
+    // same terminal): the emulator shows them, the program does not know.
+    void WriteOver(const std::string& bytes);
     // A key as the emulator itself encodes it (xterm's sequences, following
     // the cursor-key mode the program set). Modifiers: 1 shift, 2 alt, 4 ctrl.
     void SendKey(int vtermKey, int modifiers = 0);
@@ -88,6 +91,11 @@ class PtyTerminal {
     ExitStatus Status() const { return Status_; }
 
     void Signal(int signalNumber);
+    // True while the program is stopped (job control), as /proc tells.
+    bool Stopped() const;
+    // Closes the terminal's side of the pty, as when a terminal window is
+    // closed: the program's tty hangs up.
+    void Hangup();
     // Changes the terminal's size; the kernel tells the program (SIGWINCH).
     void Resize(int rows, int cols);
 

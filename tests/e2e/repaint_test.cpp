@@ -119,6 +119,46 @@ TEST_P(Repaint, TheChangesSentAddUpToTheWholeScreen) {
     EXPECT_TRUE(terminal.WaitExit(2000).Finished);
 }
 
+// Ctrl-L paints the whole screen the reader holds again, over whatever
+// another program wrote; it is no key of the reader's (the help box, which
+// any key closes, stays).
+TEST(Repaint, CtrlLRestoresTheScreenAndChangesNothingElse) {
+    struct Case {
+        const char* What;
+        std::string Keys;  // what is open when the screen is written over
+        std::string Shown;
+    } cases[] = {
+        {"the page", "\x1bOB", "Line 024"},
+        {"the help box", "\x1bOP", "- Press any key to exit help -"},
+        {"the find prompt", "fLine 05", "Find: Line 05"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.What);
+        PtyTerminal terminal;
+        ASSERT_TRUE(StartFixture(terminal));
+        terminal.Send(test.Keys);
+        ASSERT_TRUE(terminal.WaitForText(test.Shown)) << terminal.ScreenText();
+        terminal.WaitQuiet();
+        std::vector<Cell> held = Cells(terminal);
+        bool cursor = terminal.CursorVisible();
+        int cursorRow = terminal.CursorRow();
+        int cursorColumn = terminal.CursorColumn();
+        terminal.WriteOver("\x1b[41m\x1b[2J\x1b[3;7Hsomeone else's text\x1b[?25h\x1b[10;1r");
+        ASSERT_TRUE(terminal.ScreenContains("someone else's text"));
+        terminal.Send("\x0c");
+        ASSERT_TRUE(WaitUntil(terminal, [&] { return !terminal.ScreenContains("someone else"); }))
+            << terminal.ScreenText();
+        EXPECT_EQ(FirstDifference(held, Cells(terminal), terminal.Cols()), "")
+            << terminal.ScreenText();
+        EXPECT_EQ(terminal.CursorVisible(), cursor);
+        if (cursor) {
+            EXPECT_EQ(terminal.CursorRow(), cursorRow);
+            EXPECT_EQ(terminal.CursorColumn(), cursorColumn);
+        }
+        EXPECT_TRUE(terminal.ScreenContains(test.Shown)) << "Ctrl-L acted as a key";
+    }
+}
+
 // A terminal without bce erases to its own colours, so where the blanks are
 // coloured (scheme 10: white on blue) the front writes spaces instead of
 // erasing. (The emulator here always erases in the pen's colours, so only the

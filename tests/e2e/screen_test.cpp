@@ -172,13 +172,16 @@ TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
             EXPECT_EQ(cell.Fg, AnsiColour(fg));
             EXPECT_EQ(cell.Bg, AnsiColour(bg));
         } else {
-            // Eight colours: a bright foreground is its colour in bold.
-            EXPECT_EQ(cell.Fg, AnsiColour(fg & 7));
+            // Eight colours: a bright foreground is its colour in bold, unless
+            // that is the colour of a dark background (yellow on brown).
+            if ((fg & 8) == 0 || (bg & 8) != 0 || (fg & 7) != (bg & 7)) {
+                EXPECT_EQ(cell.Fg, AnsiColour(fg & 7));
+            }
             EXPECT_EQ(cell.Bold, (fg & 8) != 0);
-            // The text must stay readable where the adapter shows it readable.
-            EXPECT_FALSE(cell.Fg == cell.Bg && !cell.Bold)
-                << "attribute " << std::hex << attribute << " shows as colour " << cell.Fg << " on "
-                << cell.Bg;
+            // The text must stay readable where the adapter shows it readable,
+            // also where bold does not brighten.
+            EXPECT_NE(cell.Fg, cell.Bg) << "attribute " << std::hex << attribute
+                                        << " shows as colour " << cell.Fg << " on " << cell.Bg;
             if ((bg & 8) == 0) {
                 EXPECT_EQ(cell.Bg, AnsiColour(bg));
             }

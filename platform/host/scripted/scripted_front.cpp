@@ -5,6 +5,8 @@
 // has no exceptions to unwind with.
 #include "platform/host/scripted/scripted_front.h"
 
+#include <poll.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +28,12 @@ constexpr uint32_t PollsBeforeGivingUp = 200000;
 
 constexpr int KeysUsedUpSignal = 1000;
 
+// A key, or (Length 0) a change of the display's rows.
 struct ScriptedKey {
     uint8_t Bytes[2];
     uint8_t Length;
     uint32_t Burst;
+    uint8_t Rows;
 };
 
 struct WaitingByte {
@@ -43,11 +47,17 @@ struct ScriptState {
     uint32_t NextBurst = 0;
     bool InTypeAhead = false;
     uint32_t TypeAheadBurst = 0;
+    // A resize was released since the last idle call: the program gets the
+    // chance to follow it before a used-up script ends the run.
+    bool ResizedSinceIdle = false;
     uint32_t EmptyPolls = 0;
     uint32_t Clock = 0;
     uint32_t Bells = 0;
     std::string ConsoleText;
     bool BreakRequested = false;
+    // Key tests left, after the script is used up, before Ctrl-Break (0: none
+    // asked for).
+    uint32_t KeyTestsBeforeBreak = 0;
 };
 
 ScriptState TheScript;
@@ -65,15 +75,22 @@ const char* const ProgramName = "docreader";
 }
 
 void AddKey(const uint8_t* bytes, uint8_t length) {
-    ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0};
+    ScriptedKey key{{bytes[0], length > 1 ? bytes[1] : uint8_t{0}}, length, 0, 0};
     key.Burst = TheScript.InTypeAhead ? TheScript.TypeAheadBurst : TheScript.NextBurst++;
     TheScript.Pending.push_back(key);
 }
 
-// The program found no key waiting: the next key or burst is pressed now.
+// The program found no key waiting: the next key or burst is pressed now, or
+// the display takes its next size.
 void ReleaseWhenNothingWaits() {
     if (!TheScript.Waiting.empty() || TheScript.Pending.empty())
         return;
+    if (TheScript.Pending.front().Length == 0) {
+        PcModelSetDisplayRows(TheScript.Pending.front().Rows);
+        TheScript.Pending.pop_front();
+        TheScript.ResizedSinceIdle = true;
+        return;
+    }
     uint32_t burst = TheScript.Pending.front().Burst;
     while (!TheScript.Pending.empty() && TheScript.Pending.front().Burst == burst) {
         const ScriptedKey& key = TheScript.Pending.front();
@@ -94,6 +111,8 @@ bool ScriptUsedUp() {
 void FrontStart() {}
 
 bool FrontKeyAvailable() {
+    if (TheScript.KeyTestsBeforeBreak > 0 && ScriptUsedUp() && --TheScript.KeyTestsBeforeBreak == 0)
+        TheScript.BreakRequested = true;
     if (!TheScript.Waiting.empty()) {
         TheScript.EmptyPolls = 0;
         return true;
@@ -105,7 +124,8 @@ bool FrontKeyAvailable() {
 }
 
 uint8_t FrontReadCharacter() {
-    ReleaseWhenNothingWaits();
+    while (TheScript.Waiting.empty() && !TheScript.Pending.empty())
+        ReleaseWhenNothingWaits();
     if (TheScript.Waiting.empty())
         EndRun(KeysUsedUpSignal);
     TheScript.EmptyPolls = 0;
@@ -118,10 +138,21 @@ uint8_t FrontReadCharacter() {
 // inside a run, no key will ever come, so the run ends here at once instead of
 // after the poll limit.
 void FrontIdle() {
-    if (ActiveRun != nullptr && ScriptUsedUp())
+    if (ActiveRun != nullptr && ScriptUsedUp() && !TheScript.ResizedSinceIdle)
         EndRun(KeysUsedUpSignal);
+    TheScript.ResizedSinceIdle = false;
     ReleaseWhenNothingWaits();
     ++TheScript.Clock;
+}
+
+// Scripted runs write to files and to devices that never stall: the device
+// is waited for alone.
+bool FrontWaitForDevice(int fd, int longestWaitMs) {
+    if (TheScript.BreakRequested)
+        return false;
+    pollfd device{fd, POLLOUT, 0};
+    poll(&device, 1, longestWaitMs);
+    return true;
 }
 
 void FrontDelay(uint16_t milliseconds) {
@@ -173,6 +204,11 @@ void ScriptExtendedKey(uint8_t scanCode) {
     AddKey(bytes, 2);
 }
 
+void ScriptResize(uint8_t rows) {
+    ScriptedKey resize{{0, 0}, 0, TheScript.NextBurst++, rows};
+    TheScript.Pending.push_back(resize);
+}
+
 void ScriptText(const char* keys) {
     for (const char* c = keys; *c != '\0'; ++c)
         ScriptKey(static_cast<uint8_t>(*c));
@@ -208,6 +244,10 @@ void ScriptRequestBreak() {
     TheScript.BreakRequested = true;
 }
 
+void ScriptRequestBreakAfter(uint32_t keyTests) {
+    TheScript.KeyTestsBeforeBreak = keyTests;
+}
+
 uint32_t ScriptClock() {
     return TheScript.Clock;
 }
@@ -222,7 +262,9 @@ uint32_t ScriptConsoleTextLength() {
 }
 
 uint32_t ScriptKeysLeft() {
-    uint32_t keys = static_cast<uint32_t>(TheScript.Pending.size());
+    uint32_t keys = 0;
+    for (const ScriptedKey& key : TheScript.Pending)
+        keys += key.Length > 0 ? 1 : 0;
     for (const WaitingByte& waiting : TheScript.Waiting)
         keys += waiting.StartsKey ? 1 : 0;
     return keys;

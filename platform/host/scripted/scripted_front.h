@@ -19,6 +19,10 @@ void ScriptSetParams(int count, const char* const* params);
 void ScriptKey(uint8_t code);
 void ScriptExtendedKey(uint8_t scanCode);
 void ScriptText(const char* keys);  // one ScriptKey per character
+// The display changes to `rows` rows (PcModelSetDisplayRows) where a key
+// would be pressed: once the program finds no key waiting, as a step of its
+// own before the keys scripted after it.
+void ScriptResize(uint8_t rows);
 // Keys typed ahead: released together, as one burst.
 void ScriptBeginTypeAhead();
 void ScriptEndTypeAhead();
@@ -35,6 +39,10 @@ ScriptOutcome ScriptRun(void (*entry)() = nullptr);
 
 // Asks for Ctrl-Break before the next key read or console text output.
 void ScriptRequestBreak();
+// Asks for Ctrl-Break once every scripted key has been read and the program
+// has then tested `keyTests` times whether a key is waiting (a print job
+// tests once before each character).
+void ScriptRequestBreakAfter(uint32_t keyTests);
 
 // Virtual milliseconds: delays and waits advance it, nothing else does.
 uint32_t ScriptClock();

@@ -26,6 +26,16 @@ TermStyle ColourStyle(uint8_t attribute, int terminalColours) {
     if ((background & 8) != 0 && style.Background == style.Foreground && !style.Bold) {
         style.Background = style.Foreground == 7 ? 0 : 7;
     }
+    // A bright foreground on its own dark colour (yellow on brown, white on
+    // light grey) shows only where bold brightens: take black text on the
+    // light colours (green, yellow, cyan, light grey) and light grey on the
+    // dark ones, which also keeps it apart from white text on the same
+    // background. The PC's own same-colour pairs stay hidden, as meant.
+    if (style.Bold && (background & 8) == 0 && style.Foreground == style.Background) {
+        const bool lightBackground = style.Background == 2 || style.Background == 3 ||
+                                     style.Background == 6 || style.Background == 7;
+        style.Foreground = lightBackground ? 0 : 7;
+    }
     return style;
 }
 

@@ -23,7 +23,9 @@ uint8_t TerminalColour(uint8_t pcColour);
 
 // A colour adapter's attribute with blink off, so bit 7 brightens the
 // background. With 16 or more terminal colours the mapping is exact; with
-// fewer, a bright foreground becomes bold and a bright background its dark one.
+// fewer, a bright foreground becomes bold and a bright background its dark one;
+// where the two would then fall on the same colour, one of them changes so
+// that the text stays readable.
 TermStyle ColourStyle(uint8_t attribute, int terminalColours);
 
 // A monochrome adapter's attribute: 07h normal, 0Fh bright, 01h underline,

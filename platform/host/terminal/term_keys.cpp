@@ -637,6 +637,29 @@ void Expire(KeyDecoder& d) {
 void KeyDecoderReset(KeyDecoder& decoder, bool utf8Input) {
     decoder = KeyDecoder{};
     decoder.Utf8Input = utf8Input;
+    decoder.EscapeTimeoutMs = KeyEscapeTimeoutMs;
+}
+
+uint32_t KeyEscapeTimeoutFrom(const char* text) {
+    if (text == nullptr || *text == 0) {
+        return KeyEscapeTimeoutMs;
+    }
+    uint32_t value = 0;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') {
+            return KeyEscapeTimeoutMs;
+        }
+        if (value <= KeyLongestEscapeTimeoutMs) {
+            value = value * 10 + static_cast<uint32_t>(*c - '0');
+        }
+    }
+    return value < 1 ? 1 : value > KeyLongestEscapeTimeoutMs ? KeyLongestEscapeTimeoutMs : value;
+}
+
+void KeyDecoderSetEscapeTimeout(KeyDecoder& decoder, uint32_t milliseconds) {
+    decoder.EscapeTimeoutMs = milliseconds < 1                           ? 1
+                              : milliseconds > KeyLongestEscapeTimeoutMs ? KeyLongestEscapeTimeoutMs
+                                                                         : milliseconds;
 }
 
 bool KeyDecoderAddSequence(KeyDecoder& decoder, const char* bytes, uint8_t scanCode) {
@@ -665,7 +688,7 @@ void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, uint32_t nowMs) {
     bool loneEsc = decoder.PendingLength == 1 && decoder.Pending[0] == Esc;
     bool startsSequence = byte == '[' || byte == 'O';
     if (KeyDecoderWaiting(decoder) &&
-        (gap >= KeyEscapeTimeoutMs || (loneEsc && !startsSequence && gap >= KeyAltJoinMs))) {
+        (gap >= decoder.EscapeTimeoutMs || (loneEsc && !startsSequence && gap >= KeyAltJoinMs))) {
         Expire(decoder);
     }
     decoder.LastByteMs = nowMs;
@@ -673,7 +696,7 @@ void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, uint32_t nowMs) {
 }
 
 void KeyDecoderTick(KeyDecoder& decoder, uint32_t nowMs) {
-    if (KeyDecoderWaiting(decoder) && nowMs - decoder.LastByteMs >= KeyEscapeTimeoutMs) {
+    if (KeyDecoderWaiting(decoder) && nowMs - decoder.LastByteMs >= decoder.EscapeTimeoutMs) {
         Expire(decoder);
     }
 }
@@ -684,7 +707,7 @@ bool KeyDecoderWaiting(const KeyDecoder& decoder) {
 
 uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs) {
     uint32_t waited = nowMs - decoder.LastByteMs;
-    return waited >= KeyEscapeTimeoutMs ? 0 : KeyEscapeTimeoutMs - waited;
+    return waited >= decoder.EscapeTimeoutMs ? 0 : decoder.EscapeTimeoutMs - waited;
 }
 
 size_t KeyDecoderRoom(const KeyDecoder& decoder) {
@@ -694,6 +717,18 @@ size_t KeyDecoderRoom(const KeyDecoder& decoder) {
 
 bool KeyDecoderHasOutput(const KeyDecoder& decoder) {
     return decoder.QueueCount != 0;
+}
+
+bool KeyDecoderHoldsEsc(const KeyDecoder& decoder) {
+    for (uint8_t i = 0; i < decoder.QueueCount; ++i) {
+        uint8_t c = decoder.Queue[(decoder.QueueHead + i) % KeyQueueBytes];
+        if (c == 0) {
+            ++i;  // an extended key: its scan code follows
+        } else if (c == Esc) {
+            return true;
+        }
+    }
+    return false;
 }
 
 uint8_t KeyDecoderTake(KeyDecoder& decoder) {

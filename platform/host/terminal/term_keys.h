@@ -8,8 +8,12 @@
 #include <cstdint>
 
 // A lone Esc is told from the start of an escape sequence (or from Alt-x) by
-// this much quiet after it.
-constexpr uint32_t KeyEscapeTimeoutMs = 30;
+// this much quiet after it, unless the decoder is given another timeout
+// (ESCDELAY). Long enough that an arrow key's bytes split by a slow remote
+// link stay one key, short enough that Esc still answers at once.
+constexpr uint32_t KeyEscapeTimeoutMs = 100;
+// The longest escape timeout the decoder takes.
+constexpr uint32_t KeyLongestEscapeTimeoutMs = 10000;
 // A terminal sends Alt-x as ESC and x in one write, so they arrive together;
 // an x that comes this much later follows an Esc typed (or sent) on its own.
 constexpr uint32_t KeyAltJoinMs = 10;
@@ -32,6 +36,7 @@ struct KeyDecoder {
     uint8_t Pending[KeyPendingBytes];
     uint8_t PendingLength;
     uint32_t LastByteMs;
+    uint32_t EscapeTimeoutMs;
     // Dropping the rest of a sequence too long for any key, up to its final byte.
     bool Discarding;
     // Bytes >= 80h are UTF-8 when true, single ISO 8859-1 characters when false.
@@ -44,7 +49,15 @@ struct KeyDecoder {
     uint8_t ExtraCount;
 };
 
+// The escape timeout is KeyEscapeTimeoutMs after a reset.
 void KeyDecoderReset(KeyDecoder& decoder, bool utf8Input);
+
+// The escape timeout an ESCDELAY value asks for: decimal milliseconds, kept
+// within 1..KeyLongestEscapeTimeoutMs (0 would split every sequence, even
+// one that arrives whole); KeyEscapeTimeoutMs when the text is missing, empty
+// or not a number.
+uint32_t KeyEscapeTimeoutFrom(const char* text);
+void KeyDecoderSetEscapeTimeout(KeyDecoder& decoder, uint32_t milliseconds);
 
 // Adds a sequence (it must start with ESC) that gives the extended key
 // `scanCode`; it takes precedence over the built-in forms. False when the table
@@ -73,6 +86,9 @@ uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs);
 size_t KeyDecoderRoom(const KeyDecoder& decoder);
 
 bool KeyDecoderHasOutput(const KeyDecoder& decoder);
+// True when an Esc (the character 27, not an extended key's scan code) is
+// among the decoded characters not yet taken.
+bool KeyDecoderHoldsEsc(const KeyDecoder& decoder);
 // The next console character (0 when there is none; an extended key's 0 is
 // always followed by its scan code).
 uint8_t KeyDecoderTake(KeyDecoder& decoder);

@@ -4,7 +4,10 @@
 // wait, hands each frame of the model's screen to the presenter and sends the
 // bytes it chooses, decodes the terminal's key bytes into the PC console's
 // characters, turns SIGINT, SIGTERM and SIGHUP into Ctrl-Break, and undoes
-// every change to the terminal on every way out.
+// every change to the terminal on every way out: the end of the program,
+// every signal that ends it, and a stop (SIGTSTP), after which it takes the
+// terminal again and redraws. It follows the terminal's size (a notice while
+// the terminal is too small) and redraws everything on Ctrl-L.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -49,6 +52,8 @@ constexpr uint32_t PollsBeforeWaiting = 40000;
 // The value Ctrl-Break leaves for a character read it ends; the console exits
 // before anyone sees it.
 constexpr uint8_t BreakCharacter = 3;
+// The key that redraws the terminal; the reader itself never sees it.
+constexpr uint8_t RedrawKey = 0x0C;
 
 struct TerminalFront {
     bool Started = false;
@@ -69,6 +74,11 @@ struct TerminalFront {
     bool ShownBlink = false;
     uint32_t ShownGeneration = 0;
     bool ShownAny = false;
+    int ShownModelRows = 0;
+    // The terminal is smaller than the reader needs: a notice instead of the
+    // screen until it grows again.
+    bool TooSmall = false;
+    bool NoticeShown = false;
     // The frame wanted, PresentColumns looks a model row, kept from frame to
     // frame: only the rows the model marks as changed are looked at again.
     std::vector<Look> Wanted;
@@ -91,6 +101,8 @@ TerminalFront Front;
 volatile sig_atomic_t BreakRequested = 0;
 volatile sig_atomic_t BreakSignals = 0;
 volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t StopPending = 0;
+volatile sig_atomic_t ContinuePending = 0;
 volatile sig_atomic_t ScreenIsUp = 0;
 int WakePipe[2] = {-1, -1};
 // What a crash handler writes to give the terminal back: attributes off,
@@ -166,10 +178,59 @@ void OnResize(int) {
     errno = savedErrno;
 }
 
+// A crash, or any other signal whose default action ends the program.
 void OnCrash(int signalNumber) {
     RestoreFromSignal();
     // The handler was installed to run once: the default action follows.
     raise(signalNumber);
+}
+
+// A stop is taken at the next wait, where no output is half sent: the
+// terminal is given back first. Before the screen is up there is nothing to
+// give back.
+void OnStop(int) {
+    int savedErrno = errno;
+    if (!ScreenIsUp) {
+        kill(getpid(), SIGSTOP);
+    } else {
+        StopPending = 1;
+        WakeMainLoop();
+    }
+    errno = savedErrno;
+}
+
+void OnContinue(int) {
+    int savedErrno = errno;
+    ContinuePending = 1;
+    WakeMainLoop();
+    errno = savedErrno;
+}
+
+// Every signal whose default action ends the process, besides Ctrl-Break's
+// and the crashes: each gives the terminal back first. One the reader was
+// started with ignored stays ignored.
+void InstallEndingSignals(struct sigaction& action) {
+    const int ending[] = {SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ,
+                          SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP, SIGPOLL, SIGSTKFLT, SIGPWR};
+    struct sigaction found {};
+    for (int s : ending) {
+        if (sigaction(s, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
+            sigaction(s, &action, nullptr);
+        }
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        if (sigaction(s, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
+            sigaction(s, &action, nullptr);
+        }
+    }
+}
+
+void InstallStopHandler() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStop;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 void InstallSignals() {
@@ -188,11 +249,15 @@ void InstallSignals() {
     action.sa_handler = OnResize;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = OnContinue;
+    sigaction(SIGCONT, &action, nullptr);
+    InstallStopHandler();
     action.sa_handler = OnCrash;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) {
         sigaction(s, &action, nullptr);
     }
+    InstallEndingSignals(action);
 }
 
 const char* TerminfoString(const char* name) {
@@ -312,17 +377,32 @@ void RestoreAtExit() {
 void ForgetShownScreen() {
     ForgetShown(Front.Screen, PcModelRows());
     Front.ShownAny = false;
+    Front.ShownModelRows = PcModelRows();
+    Front.NoticeShown = false;
 }
 
-// Sets up the terminal; the first wait calls it, so that a program that ends
-// before it ever waits leaves the normal screen untouched.
-void StartScreen() {
-    if (Front.ScreenUp) {
+// Measures the terminal. One large enough gives the model its rows (the
+// reader takes them on when it is back at its page); a smaller one gets the
+// notice until it grows.
+void MeasureTerminal() {
+    int rows = 0;
+    int width = 0;
+    TerminalSize(rows, width);
+    if (rows <= 0 || width <= 0) {
         return;
     }
+    Front.Screen.TermRows = rows;
+    Front.Screen.TermColumns = width;
+    Front.TooSmall = rows < SmallestRows || width < SmallestColumns;
+    if (!Front.TooSmall) {
+        PcModelSetDisplayRows(static_cast<uint8_t>(rows > MaxScreenRows ? MaxScreenRows : rows));
+    }
+}
+
+// Every key byte as it comes (Ctrl-C and Ctrl-S too), nothing echoed, and
+// output bytes sent as they are.
+void SetRawModes() {
     if (HaveOriginalModes) {
-        // Every key byte as it comes (Ctrl-C and Ctrl-S too), nothing echoed,
-        // and output bytes sent as they are.
         struct termios modes = OriginalModes;
         modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                                 ICRNL | IXON);
@@ -332,9 +412,18 @@ void StartScreen() {
         modes.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
+}
+
+// Sets up the terminal; the first wait calls it, so that a program that ends
+// before it ever waits leaves the normal screen untouched.
+void StartScreen() {
+    if (Front.ScreenUp) {
+        return;
+    }
+    SetRawModes();
     Front.ScreenUp = true;
     Front.ScreenEverUp = true;
-    TerminalSize(Front.Screen.TermRows, Front.Screen.TermColumns);
+    MeasureTerminal();
     Emit(Front.Caps.Smcup);
     Emit(Front.Caps.Rmkx);  // the key decoder knows the cursor keys' normal form
     KeepRestoreBytes();
@@ -345,15 +434,32 @@ void StartScreen() {
 // After a SIGWINCH: the new size, and nothing shown is known any more.
 void TakeResize() {
     ResizePending = 0;
-    int rows = 0;
-    int width = 0;
-    TerminalSize(rows, width);
-    if (rows > 0 && width > 0) {
-        Front.Screen.TermRows = rows;
-        Front.Screen.TermColumns = width;
-    }
+    MeasureTerminal();
     ForgetShownScreen();
     KeepRestoreBytes();
+}
+
+// One line at the top of an otherwise empty terminal, cut to its width.
+void ShowTooSmallNotice() {
+    const Capabilities& c = Front.Caps;
+    char text[96];
+    int length = std::snprintf(
+        text, sizeof text, "The reader needs %d x %d; this terminal is %d x %d", SmallestColumns,
+        SmallestRows, Front.Screen.TermColumns, Front.Screen.TermRows);
+    if (length > Front.Screen.TermColumns) {
+        length = Front.Screen.TermColumns;
+    }
+    Emit(c.Sgr0);
+    if (Front.Colours != Palette::Monochrome) {
+        Emit(c.Op);
+    }
+    Emit(Filled(c.Csr, 0, Front.Screen.TermRows - 1));
+    Emit(c.Clear.empty() ? Filled(c.Cup, 0, 0) : c.Clear);
+    Emit(Filled(c.Cup, 0, 0));
+    TermOutputText(Front.Screen.Out, text, static_cast<size_t>(length));
+    Emit(c.Civis);
+    Flush();
+    Front.NoticeShown = true;
 }
 
 // The looks of a new blink setting (or of the first frame): every cell
@@ -420,7 +526,16 @@ void Present() {
     if (ResizePending != 0) {
         TakeResize();
     }
+    if (Front.TooSmall) {
+        if (!Front.NoticeShown) {
+            ShowTooSmallNotice();
+        }
+        return;
+    }
     uint32_t generation = PcModelScreenGeneration();
+    if (PcModelRows() != Front.ShownModelRows) {
+        ForgetShownScreen();
+    }
     if (Front.ShownAny && generation == Front.ShownGeneration) {
         return;
     }
@@ -471,11 +586,59 @@ void DrainWakePipe() {
     }
 }
 
+// A stop: the terminal is given back as at the end, the process stops, and
+// when it goes on the terminal is taken again and redrawn whole.
+void Suspend() {
+    StopPending = 0;
+    bool wasUp = Front.ScreenUp;
+    RestoreTerminal();
+    std::fflush(stdout);
+    struct sigaction standard {};
+    sigemptyset(&standard.sa_mask);
+    standard.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &standard, nullptr);
+    ContinuePending = 0;
+    raise(SIGTSTP);
+    // The system drops a SIGTSTP for a process group that no shell watches
+    // (one whose session leader is the reader itself): the stop was asked for
+    // all the same, and SIGCONT ends it.
+    if (ContinuePending == 0) {
+        kill(getpid(), SIGSTOP);
+    }
+    InstallStopHandler();
+    if (wasUp) {
+        StartScreen();
+    }
+    ContinuePending = 0;
+}
+
+// What the signal handlers left for the main loop: a resize, a stop, or a
+// continue after a stop the reader did not see (SIGSTOP), after which the
+// terminal may have been changed under it.
+void TakeSignals() {
+    if (StopPending != 0) {
+        Suspend();
+    }
+    if (ContinuePending != 0) {
+        ContinuePending = 0;
+        if (Front.ScreenUp) {
+            SetRawModes();
+            Emit(Front.Caps.Smcup);
+            Emit(Front.Caps.Rmkx);
+            ResizePending = 1;
+        }
+    }
+    if (ResizePending != 0) {
+        TakeResize();
+    }
+}
+
 // Waits up to `timeoutMs` (negative: as long as it takes) for key bytes or a
-// signal, and decodes what came. An incomplete key shortens the wait to its
-// escape timeout. Only as many bytes are read as the decoder has room for:
-// the rest waits in the terminal's input buffer, so no key is ever dropped.
-void WaitForInput(int timeoutMs) {
+// signal, and decodes what came; also for the device `deviceFd` (-1: none)
+// to take bytes, and true when it can. An incomplete key shortens the wait to
+// its escape timeout. Only as many bytes are read as the decoder has room
+// for: the rest waits in the terminal's input buffer, so no key is dropped.
+bool WaitForInput(int timeoutMs, int deviceFd = -1) {
     if (KeyDecoderWaiting(Front.Keys)) {
         int left = static_cast<int>(KeyDecoderMsUntilTimeout(Front.Keys, Now()));
         if (timeoutMs < 0 || left < timeoutMs) {
@@ -484,10 +647,12 @@ void WaitForInput(int timeoutMs) {
     }
     uint8_t bytes[KeyQueueBytes];
     size_t room = KeyDecoderRoom(Front.Keys);
-    // A full queue leaves the terminal unwatched: it would be ready at once.
-    struct pollfd watched[2] = {{room > 0 ? STDIN_FILENO : -1, POLLIN, 0},
-                                {WakePipe[0], POLLIN, 0}};
-    int ready = poll(watched, 2, timeoutMs);
+    // poll passes over a descriptor of -1: a full queue leaves the terminal
+    // unwatched, as it would be ready at once.
+    struct pollfd watched[3] = {{room > 0 ? STDIN_FILENO : -1, POLLIN, 0},
+                                {WakePipe[0], POLLIN, 0},
+                                {deviceFd, POLLOUT, 0}};
+    int ready = poll(watched, 3, timeoutMs);
     if (ready > 0) {
         if (WakePipe[0] >= 0 && watched[1].revents != 0) {
             DrainWakePipe();
@@ -497,7 +662,11 @@ void WaitForInput(int timeoutMs) {
             if (got > 0) {
                 uint32_t now = Now();
                 for (ssize_t i = 0; i < got; ++i) {
-                    KeyDecoderFeed(Front.Keys, bytes[i], now);
+                    if (bytes[i] == RedrawKey) {
+                        ForgetShownScreen();
+                    } else {
+                        KeyDecoderFeed(Front.Keys, bytes[i], now);
+                    }
                 }
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal is gone: nobody is left to press Esc.
@@ -506,6 +675,8 @@ void WaitForInput(int timeoutMs) {
         }
     }
     KeyDecoderTick(Front.Keys, Now());
+    TakeSignals();
+    return ready > 0 && watched[2].revents != 0;
 }
 
 // Looks the terminal type up in terminfo; refuses (exit status 1) a terminal
@@ -564,6 +735,7 @@ void FrontStart() {
                     : colours >= 16 ? Palette::SixteenColours
                                     : Palette::EightColours;
     KeyDecoderReset(Front.Keys, Front.Utf8);
+    KeyDecoderSetEscapeTimeout(Front.Keys, KeyEscapeTimeoutFrom(std::getenv("ESCDELAY")));
     const char* type = std::getenv("TERM");
     AddDescribedKeys(Front.Keys, TerminfoString, std::strncmp(type, "linux", 5) == 0);
 
@@ -582,11 +754,15 @@ bool FrontKeyAvailable() {
         Front.FruitlessPolls = 0;
         return true;
     }
-    // The terminal is asked at most every few milliseconds: a print job polls
-    // once a byte, and the clock costs no system call. The screen goes out
+    // The terminal is asked at most every few milliseconds while the screen
+    // stands still (a print job polls once a byte; the clock costs no system
+    // call), and at once when there is a new screen to show: it goes out
     // when no key waits.
     uint32_t now = Now();
-    if (now - Front.LastKeyCheckMs >= KeyCheckIntervalMs || KeyDecoderWaiting(Front.Keys)) {
+    bool newScreen =
+        !Front.ShownAny || PcModelScreenGeneration() != Front.ShownGeneration || ResizePending != 0;
+    if (newScreen || now - Front.LastKeyCheckMs >= KeyCheckIntervalMs ||
+        KeyDecoderWaiting(Front.Keys)) {
         Front.LastKeyCheckMs = now;
         WaitForInput(0);
         if (KeyDecoderHasOutput(Front.Keys)) {
@@ -650,6 +826,28 @@ void FrontIdle() {
     if (!TakeWaitingKeys() && !BreakRequested) {
         Present();
         WaitForInput(-1);
+    }
+}
+
+bool FrontWaitForDevice(int fd, int longestWaitMs) {
+    StartScreen();
+    uint32_t start = Now();
+    for (;;) {
+        Present();
+        if (BreakRequested || KeyDecoderHoldsEsc(Front.Keys)) {
+            return false;
+        }
+        int left = -1;
+        if (longestWaitMs >= 0) {
+            uint32_t waited = Now() - start;
+            if (waited >= static_cast<uint32_t>(longestWaitMs)) {
+                return true;
+            }
+            left = longestWaitMs - static_cast<int>(waited);
+        }
+        if (WaitForInput(left, fd)) {
+            return true;
+        }
     }
 }
 
