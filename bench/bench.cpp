@@ -431,6 +431,34 @@ void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
     terminal.WaitExit(3000);
 }
 
+// The instructions of a run from start to exit, and per Down and per PgDn
+// the difference that 10 Downs or 4 PgDns make.
+void CountInstructions(const Program& program, bool isReader, const std::string& term,
+                       const Documents& docs, Figures& f) {
+    const int downs = 10;
+    const int pages = 4;
+    std::string down = "j";
+    std::string page = " ";
+    if (isReader) {
+        // The reader's key bytes follow the cursor-key mode it sets.
+        PtyTerminal probe;
+        if (!Start(probe, program, term))
+            return;
+        down = e2e::KeyBytes(probe, term, Key::Down);
+        page = e2e::KeyBytes(probe, term, Key::PgDn);
+        probe.Send(program.Quit);
+        probe.WaitExit(3000);
+    }
+    long bare = Instructions(program, term, {}, docs.Dir);
+    long withDowns = Instructions(program, term, std::vector<std::string>(downs, down), docs.Dir);
+    long withPages = Instructions(program, term, std::vector<std::string>(pages, page), docs.Dir);
+    f.StartInstructions = bare;
+    if (bare >= 0 && withDowns >= 0)
+        f.DownInstructions = (withDowns - bare) / downs;
+    if (bare >= 0 && withPages >= 0)
+        f.PageInstructions = (withPages - bare) / pages;
+}
+
 std::string Number(double value, int decimals = 0) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -581,31 +609,8 @@ int main(int argc, char** argv) {
         }
         RunPrintJob(docs, term, r);
         if (callgrind) {
-            const int downs = 10;
-            const int pages = 4;
-            for (int which = 0; which < 2; ++which) {
-                const Program& p = which == 0 ? reader : less;
-                Figures& f = which == 0 ? r : l;
-                PtyTerminal probe;  // the reader's key bytes follow its cursor-key mode
-                std::string down = which == 0 ? "\x1b[B" : "j";
-                std::string page = which == 0 ? "\x1b[6~" : " ";
-                if (which == 0 && Start(probe, p, term)) {
-                    down = e2e::KeyBytes(probe, term, Key::Down);
-                    page = e2e::KeyBytes(probe, term, Key::PgDn);
-                    probe.Send(p.Quit);
-                    probe.WaitExit(3000);
-                }
-                long bare = Instructions(p, term, {}, docs.Dir);
-                long withDowns =
-                    Instructions(p, term, std::vector<std::string>(downs, down), docs.Dir);
-                long withPages =
-                    Instructions(p, term, std::vector<std::string>(pages, page), docs.Dir);
-                f.StartInstructions = bare;
-                if (bare >= 0 && withDowns >= 0)
-                    f.DownInstructions = (withDowns - bare) / downs;
-                if (bare >= 0 && withPages >= 0)
-                    f.PageInstructions = (withPages - bare) / pages;
-            }
+            CountInstructions(reader, true, term, docs, r);
+            CountInstructions(less, false, term, docs, l);
         }
         PrintTerminal(term, r, l, repeat);
     }

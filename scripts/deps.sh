@@ -4,7 +4,7 @@
 set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
         libclang-rt-14-dev valgrind clang-format
-        groff mandoc man-db dpkg-dev file lintian)
+        groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox)
 missing=()
 for pkg in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")

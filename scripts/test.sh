@@ -9,12 +9,14 @@
 #   sanitize  every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   valgrind  the scripted scenarios under valgrind
 #   fuzz      a short run of each fuzz target (scripts/fuzz.sh)
+#   dos       DOCREADER.COM (scripts/build-dos.sh) run in DOSBox on four
+#             machine types and compared with the host build
 # With no argument every stage runs, in that order; with stage names only
 # those run. DOCREADER_JOBS sets the parallel jobs (default: every core).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DOCREADER_JOBS:-$(nproc)}
-all_stages=(build e2e sanitize valgrind fuzz)
+all_stages=(build e2e sanitize valgrind fuzz dos)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -65,6 +67,13 @@ stage_valgrind() {
 
 stage_fuzz() {
   "$root/scripts/fuzz.sh" 30
+}
+
+stage_dos() {
+  echo "== DOCREADER.COM in DOSBox on four machine types, against the host build"
+  "$root/scripts/build-dos.sh"
+  normal_build
+  "$root/tests/dos/run_dosbox_tests.sh" "$root/build" "$root/build-dos"
 }
 
 for stage in "${stages[@]}"; do

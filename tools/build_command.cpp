@@ -11,6 +11,7 @@
 #include "docreader_version.h"
 #include "document/document_format.h"
 #include "tools/block_image.h"
+#include "tools/byte_meanings.h"
 #include "tools/colour_checks.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
@@ -73,7 +74,8 @@ Options:
   --version      the version of docreader-build.
 
 The text. Without --raw, INPUT is UTF-8; each character becomes its code page
-437 byte, and LF, CR LF or a lone CR ends a line. The PC glyphs of the bytes
+437 byte, and LF, CR LF or a lone CR ends a line (a last line without one gets
+one, since the reader never shows a text's last byte). The PC glyphs of the bytes
 01h to 1Fh and 7Fh (such as ☺ ♥ ► ↑ → ⌂) become those bytes and show as
 themselves, except where the byte acts instead: ○ (a TAB) and ♪ (a line end)
 anywhere; ♥ ♦ ♣ ♠ ► ◄ (style codes) and ☼ (a link mark) everywhere but on the
@@ -334,6 +336,15 @@ void Report(const std::string& input, const char* kind, std::vector<Diagnostic> 
 
 // From the input file's bytes to the document's bytes, with every error and
 // warning of the text. False when there is an error.
+// The reader never draws the last byte of its text (for a text that ends its
+// last line, that byte is the line end), so a last line without a line end
+// would lose its last character on screen: the builder ends it.
+void EndWithLineEnd(std::string& text) {
+    if (!text.empty() && text.back() != LineEndChar) {
+        text.push_back(LineEndChar);
+    }
+}
+
 bool MakeDocument(const Options& options, const std::string& input, std::string& document,
                   std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings) {
     std::vector<uint8_t> bytes;
@@ -353,6 +364,11 @@ bool MakeDocument(const Options& options, const std::string& input, std::string&
                                 "the text holds LF bytes, which the reader shows as a glyph: "
                                 "only CR ends a line (without --raw LF does)"});
         }
+        if (!text.empty() && text.back() != LineEndChar) {
+            warnings.push_back({0, 0,
+                                "the text does not end with CR: the reader never shows the "
+                                "last byte of a text, so that byte will not be seen"});
+        }
     } else {
         std::string converted;
         Utf8ToCp437(text, options.Markup, converted, errors);
@@ -361,6 +377,7 @@ bool MakeDocument(const Options& options, const std::string& input, std::string&
         } else {
             marked.Text = converted;
         }
+        EndWithLineEnd(marked.Text);
     }
     if (options.Raw || options.NoWrap) {
         lines = UnwrappedLines(marked.Text);

@@ -65,18 +65,18 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
     };
     const Case cases[] = {
         {"too big",
-         std::string(10001, 'x'),
+         std::string(10000, 'x'),
          {"--no-wrap"},
          "in.txt:1: error: the document is 10,001 bytes"},
         {"too big after markup",
-         std::string(9999, 'x') + "{b}{/b}",
+         std::string(9998, 'x') + "{b}{/b}",
          {"--markup", "--no-wrap"},
          "1 more than the 10,000"},
-        {"too big after wrapping", std::string(9999, 'x'), {}, "the document is 10,123 bytes"},
+        {"too big after wrapping", std::string(9999, 'x'), {}, "the document is 10,124 bytes"},
         {"too many line ends", manyLines, {}, "6,999 line ends"},
         {"no code page 437 form", "ok\n\xE2\x82\xAC", {}, "in.txt:2:1: error: U+20AC"},
         {"a markup fault", "ab{c}", {"--markup"}, "in.txt:1:3: error: unknown markup {c}"},
-        {"a header without a line end", "#title", {}, "in.txt:1: error: the header line"},
+        {"a header without a line end", "#title", {"--raw"}, "in.txt:1: error: the header line"},
         {"a glyph whose byte acts", "a \xE2\x99\xA5", {}, "in.txt:1:3: error: U+2665"},
         {"a control character in markup",
          "a\x1B[2J",
@@ -151,6 +151,8 @@ TEST_F(BuildCommand, WarningsStillBuild) {
     EXPECT_NE(raw.Err.find("in.txt: warning: the text holds LF bytes"), std::string::npos)
         << raw.Err;
     EXPECT_NE(raw.Err.find("in.txt:1: warning: the line is 92 columns"), std::string::npos)
+        << raw.Err;
+    EXPECT_NE(raw.Err.find("in.txt: warning: the text does not end with CR"), std::string::npos)
         << raw.Err;
 
     const Outcome colours = Build("x", {"--colours", "11,19,70"});
@@ -286,7 +288,8 @@ TEST_F(BuildCommand, ExtractGivesTheInputBack) {
         std::string Extracted;
     };
     const Case cases[] = {
-        {"plain UTF-8", "#T\n\tK\xC3\xB6ln \xE2\x94\x82 {x}\n\nend", "", ""},
+        {"plain UTF-8", "#T\n\tK\xC3\xB6ln \xE2\x94\x82 {x}\n\nend\n", "", ""},
+        {"a last line without a line end gets one", "#T\nend", "", "#T\nend\n"},
         {"CR LF comes back as LF", "a\r\nb\r\n", "", "a\nb\n"},
         {"markup", "fT\n{b}1{/b}{>2} {u}u{/u} {i}i{/i} {{ \xC3\xA9\nsecond\n", "--markup", ""},
         {"labels come back as numbers", "{>s}\n{#s}x\n", "--markup", "{>2}\nx\n"},

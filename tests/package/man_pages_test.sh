@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The man pages as man shows them: no warning from groff (-ww) or mandoc
 # (-T lint), the ordinary sections, the project's version, and every option
-# that a program's --help names.
+# and environment variable that a program's --help names.
 # Usage: man_pages_test.sh VERSION PAGE PROGRAM [PAGE PROGRAM ...]
 set -u
 version=$1
@@ -35,6 +35,11 @@ while [ $# -ge 2 ]; do
         for option in $(grep -Eo -- '(^|[ ,])--[a-z][a-z-]*' <<<"$help" | tr -d ' ,' | sort -u); do
             grep -qF -- "${option//-/\\-}" "$page" || fail "$name: $option of --help is missing"
         done
+        # The environment variables of its "Environment:" part, in ENVIRONMENT.
+        while read -r variable; do
+            sed -n '/^\.SH ENVIRONMENT/,/^\.SH/p' "$page" | grep -q "^\.B $variable\$" ||
+                fail "$name: $variable of --help is not in ENVIRONMENT"
+        done < <(sed -n '/^Environment:/,/^$/s/^  \([A-Z][A-Z0-9_]*\) .*/\1/p' <<<"$help")
     fi
     # --version, which both programs have.
     grep -qF -- '\-\-version' "$page" || fail "$name: --version is missing"
