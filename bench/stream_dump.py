@@ -131,7 +131,12 @@ def main():
             print(readable(data))
             print()
     os.write(fd, b"q" if args.less else b"\x1b")
-    read_quiet(fd, 0.2)
+    data = read_quiet(fd, 0.2)
+    if args.counts:
+        print("%-12s %6d" % ("exit", len(data)))
+    else:
+        print("=== exit: %d bytes" % len(data))
+        print(readable(data))
     try:
         os.waitpid(pid, 0)
     except ChildProcessError:

@@ -456,4 +456,100 @@ TEST(PcModelGeneration, MovesOnlyWhenTheScreenChanges) {
     EXPECT_FALSE(moved());
 }
 
+// The rows a front takes as changed: those whose cells a store changed, all
+// of them after a reset or a new mode, and each only once.
+TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
+    PcModelReset(AdapterKind::Cga, 25);
+    auto taken = []() {
+        bool changed[25];
+        PcModelTakeChangedRows(changed, 25);
+        std::vector<int> rows;
+        for (int r = 0; r < 25; ++r)
+            if (changed[r])
+                rows.push_back(r + 1);
+        return rows;
+    };
+    EXPECT_EQ(taken().size(), 25u) << "after a reset";
+    EXPECT_EQ(taken(), std::vector<int>{}) << "taken twice";
+    struct Step {
+        const char* what;
+        void (*store)();
+        std::vector<int> rows;
+    };
+    const Step steps[] = {
+        {"the same cell again", [] { VideoStore(ColourSegment, 160, 0x0720); }, {}},
+        {"a cell of row 2", [] { VideoStore(ColourSegment, 162, 0x0741); }, {2}},
+        {"two rows apart",
+         [] {
+             VideoStore(ColourSegment, 0, 0x0741);
+             VideoStore(ColourSegment, 3998, 0x0741);
+         },
+         {1, 25}},
+        {"over a row's end", [] { VideoStore(ColourSegment, 479, 0x4242); }, {3, 4}},
+        {"past the screen", [] { VideoStore(ColourSegment, 4000, 0x0741); }, {}},
+        {"the segment not shown", [] { VideoStore(MonochromeSegment, 0, 0x0742); }, {}},
+        {"through the console", [] { PcModelSetCell(5, 7, 0x1E41); }, {7}},
+        {"the cursor alone", [] { PcModelSetCursor0(3, 4); }, {}},
+        {"a row copied", [] { PcModelCopyRowCells(7, 9, 1, 80); }, {9}},
+        {"a row copied again", [] { PcModelCopyRowCells(7, 9, 1, 80); }, {}},
+        {"part of a row filled", [] { PcModelFillRowCells(10, 3, 5, 0x0720); }, {}},
+        {"part of a row filled anew", [] { PcModelFillRowCells(10, 3, 5, 0x1F41); }, {10}},
+    };
+    for (const Step& step : steps) {
+        step.store();
+        EXPECT_EQ(taken(), step.rows) << step.what;
+    }
+    PcModelSetVideoMode(3);
+    EXPECT_EQ(taken().size(), 25u) << "after a new mode";
+}
+
+// Copying and filling runs of a row leave the cells that one store after
+// the other would, the cells around them untouched.
+TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
+    PcModelReset(AdapterKind::Vga, 25);
+    for (uint8_t c = 1; c <= 80; ++c)
+        PcModelSetCell(c, 2, static_cast<uint16_t>(0x1E00 | (0x30 + c % 40)));
+    PcModelCopyRowCells(2, 3, 5, 8);
+    PcModelFillRowCells(4, 79, 80, 0x4F2A);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        uint16_t copied = c >= 5 && c <= 8 ? PcModelCell(c, 2) : 0x0720;
+        EXPECT_EQ(PcModelCell(c, 3), copied) << "row 3, column " << int(c);
+        EXPECT_EQ(PcModelCell(c, 4), c >= 79 ? 0x4F2A : 0x0720) << "row 4, column " << int(c);
+    }
+}
+
+// A changed row that now holds, whole, what another row held when the marks
+// were last taken names that row: rows moved up one by one as a scroll does,
+// a row copied from one that had itself moved. A row changed in any other way
+// names none.
+TEST(PcModelChangedRows, NameTheRowAMovedRowCameFrom) {
+    PcModelReset(AdapterKind::Vga, 25);
+    for (uint8_t r = 1; r <= 25; ++r)
+        PcModelFillRowCells(r, 1, 80, static_cast<uint16_t>(0x0740 + r));
+    bool changed[25];
+    uint8_t movedFrom[25];
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    for (uint8_t r = 2; r < 10; ++r)
+        PcModelCopyRowCells(static_cast<uint8_t>(r + 1), r, 1, 80);  // rows 3..10 up one
+    PcModelCopyRowCells(3, 12, 1, 80);                               // row 3 holds old row 4
+    PcModelFillRowCells(14, 1, 80, 0x1F20);
+    PcModelCopyRowCells(14, 15, 1, 80);  // from a row changed in place
+    PcModelCopyRowCells(20, 16, 1, 40);  // half a row
+    PcModelCopyRowCells(20, 17, 1, 80);
+    PcModelSetCell(5, 17, 0x0741);  // and then a cell of it
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    for (int r = 2; r < 10; ++r) {
+        EXPECT_TRUE(changed[r - 1]) << "row " << r;
+        EXPECT_EQ(movedFrom[r - 1], r) << "row " << r;  // 0-based: the row below
+    }
+    EXPECT_EQ(movedFrom[11], 3) << "row 12";
+    for (int r : {14, 15, 16, 17}) {
+        EXPECT_TRUE(changed[r - 1]) << "row " << r;
+        EXPECT_EQ(movedFrom[r - 1], NoRowMoved) << "row " << r;
+    }
+    EXPECT_EQ(movedFrom[20], NoRowMoved) << "an unchanged row";
+    PcModelTakeChangedRows(changed, 25, movedFrom);
+    EXPECT_EQ(movedFrom[1], NoRowMoved) << "taken twice";
+}
+
 }  // namespace

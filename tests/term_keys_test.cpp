@@ -439,6 +439,59 @@ TEST(KeyDecoder, AFullQueueDropsWholeKeys) {
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 0);
 }
 
+// A reader that feeds no more than the decoder's room at a time, and takes
+// the keys out only now and then, gets every key that a decoder drained
+// after each byte gives: sequences, broken ones, lone Escs and UTF-8 alike.
+TEST(KeyDecoder, FedNoMoreThanItsRoomItLosesNoKey) {
+    const char pieces[] = "\x1b[O;0123456789~ABCDHFPQRSZ^$@[\xc3\xe2\x96\x80\r\x7f\x01";
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> times;
+    uint32_t seed = 777;
+    uint32_t now = 0;
+    for (int i = 0; i < 50000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t r = seed >> 16;
+        bytes.push_back((r & 1) ? static_cast<uint8_t>(pieces[(r >> 1) % (sizeof pieces - 1)])
+                                : static_cast<uint8_t>(r >> 3));
+        now += (r >> 12) % 16 == 0 ? KeyEscapeTimeoutMs : 0;
+        times.push_back(now);
+    }
+    KeyDecoder drained;
+    KeyDecoderReset(drained, true);
+    Chars wanted;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        KeyDecoderFeed(drained, bytes[i], times[i]);
+        Chars out = Drain(drained);
+        wanted.insert(wanted.end(), out.begin(), out.end());
+    }
+    KeyDecoder paced;
+    KeyDecoderReset(paced, true);
+    Chars got;
+    size_t next = 0;
+    while (next < bytes.size()) {
+        size_t room = KeyDecoderRoom(paced);
+        for (size_t fed = 0; fed < room && next < bytes.size(); ++fed, ++next) {
+            KeyDecoderFeed(paced, bytes[next], times[next]);
+        }
+        // Takes a few characters, or all when the room has run out.
+        seed = seed * 1103515245u + 12345u;
+        size_t take = room == 0 ? KeyQueueBytes : (seed >> 16) % 8;
+        for (size_t t = 0; t < take && KeyDecoderHasOutput(paced); ++t) {
+            got.push_back(KeyDecoderTake(paced));
+        }
+    }
+    Chars rest = Drain(paced);
+    got.insert(got.end(), rest.begin(), rest.end());
+    KeyDecoderTick(drained, now + 1000);
+    KeyDecoderTick(paced, now + 1000);
+    Chars lastWanted = Drain(drained);
+    Chars lastGot = Drain(paced);
+    wanted.insert(wanted.end(), lastWanted.begin(), lastWanted.end());
+    got.insert(got.end(), lastGot.begin(), lastGot.end());
+    ASSERT_GT(wanted.size(), 10000u);
+    EXPECT_EQ(got, wanted);
+}
+
 // The scan codes a PC keyboard gives for the keys the decoder knows.
 bool IsPcScanCode(uint8_t s) {
     return (s >= 0x0E && s <= 0x1C && s != 0x1D) || (s >= 0x1E && s <= 0x29) ||

@@ -67,4 +67,23 @@ TEST(Filled, LeavesPaddingOutAndGivesNothingForAMissingString) {
     EXPECT_EQ(WithoutPadding("\x1b[K$<5"), "\x1b[K");
 }
 
+// Filled strings are kept and given again: strings of the same length and
+// parameters in another order never get each other's result, however they
+// alternate.
+TEST(Filled, KeptStringsBelongToTheirCapabilityAndParameters) {
+    const char* rowFirst = "\x1b[%i%p1%d;%p2%dH";
+    const char* columnFirst = "\x1b[%i%p2%d;%p1%dH";
+    for (int round = 0; round < 3; ++round) {
+        for (long row = 0; row < 30; ++row) {
+            for (long column : {0L, 7L, 79L}) {
+                std::string r = std::to_string(row + 1);
+                std::string c = std::to_string(column + 1);
+                ASSERT_EQ(Filled(rowFirst, row, column), "\x1b[" + r + ";" + c + "H");
+                ASSERT_EQ(Filled(columnFirst, row, column), "\x1b[" + c + ";" + r + "H");
+                ASSERT_EQ(Filled(rowFirst, column, row), "\x1b[" + c + ";" + r + "H");
+            }
+        }
+    }
+}
+
 }  // namespace

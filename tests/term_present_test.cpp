@@ -4,6 +4,7 @@
 // of the terminal's right margin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,15 @@ const PresentCase PresentCases[] = {
      {{"abcd"}, {"efgh"}, {"ijkl"}},
      {{"abcD"}, {"Efgh"}, {"ijkl"}},
      "\x1b[1dD\x1b[2HE"},
+    {"8 colours: the blanks of bold text erased, the one inside drawn in bold",
+     Kind::Xterm,
+     12,
+     {{"............"}},
+     {{"ab cd", 0x0F}},
+     "\x1b[3G \x1b[6G\x1b[K\r\x1b[1mab cd",
+     -1,
+     0,
+     Palette::EightColours},
     {"a box with a shadow: pen after pen",
      Kind::Xterm,
      12,
@@ -332,5 +342,86 @@ TEST_P(PresentFrames, SendTheFewestBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, PresentFrames, ::testing::ValuesIn(PresentCases),
                          CaseName<PresentCase>);
+
+// A presenter told which rows changed sends, frame after frame, the very
+// bytes of one that compares every row: rows a scroll moves count as
+// changed even where the frame did not change them (the third frame keeps
+// the c row 3 while the rows around it scroll).
+TEST(PresentFrames, RowsNamedAsChangedGiveTheBytesOfAFullCompare) {
+    const Screen frames[] = {
+        {{"Title", 0x70},
+         {"aaaaaaaaaaa"},
+         {"bbbbbbbbbbb"},
+         {"ccccccccccc"},
+         {"ddddddddddd"},
+         {"eeeeeeeeeee"},
+         {"Status", 0x70}},
+        {{"Title", 0x70},
+         {"aaaaaaaaaaa"},
+         {"bbbbbbbbbbb"},
+         {"ccccccccccc"},
+         {"ddddddddddd"},
+         {"eeeeeeeeeee"},
+         {"Status 2", 0x70}},
+        {{"Title", 0x70},
+         {"bbbbbbbbbbb"},
+         {"ccccccccccc"},
+         {"ccccccccccc"},
+         {"eeeeeeeeeee"},
+         {"fffffffffff"},
+         {"Status 3", 0x70}},
+        {{"Title", 0x70},
+         {"bbbbbbbbbbb"},
+         {"cccccXccccc"},
+         {"ccccccccccc"},
+         {"eeeeeeeeeee"},
+         {"fffffffffff"},
+         {"Status 3", 0x70}},
+        {{"Title", 0x70},
+         {"bbbbbbbbbbb", 0x1F},
+         {"cccccXccccc"},
+         {"ccccccccccc"},
+         {"eeeeeeeeeee"},
+         {"fffffffffff"},
+         {"Status 3", 0x70}},
+        {{"Title", 0x70},
+         {"bbbbbbbbbbb", 0x1F},
+         {"cccccXccccc"},
+         {"ccccccccccc"},
+         {"eeeeeeeeeee"},
+         {"fffffffffff"},
+         {"Status 3 end", 0x70}},
+    };
+    for (Kind kind : {Kind::Xterm, Kind::Tmux, Kind::NoXenl, Kind::NoLines}) {
+        Capabilities caps = CapsFor(kind);
+        const int rows = 7;
+        const int width = 12;
+        Presenter told;
+        Presenter full;
+        for (Presenter* p : {&told, &full}) {
+            p->TermRows = rows;
+            p->TermColumns = width;
+            ForgetShown(*p, rows);
+        }
+        std::vector<Look> before;
+        for (size_t f = 0; f < sizeof frames / sizeof frames[0]; ++f) {
+            std::vector<Look> wanted = LooksOf(caps, Palette::SixteenColours, frames[f], width);
+            bool changed[rows];
+            for (int r = 0; r < rows; ++r) {
+                auto row = wanted.begin() + r * PresentColumns;
+                changed[r] = before.empty() || !std::equal(row, row + PresentColumns,
+                                                           before.begin() + r * PresentColumns);
+            }
+            PresentFrame(told, caps, Frame{wanted.data(), rows, width, false, 0, 0, changed});
+            PresentFrame(full, caps, Frame{wanted.data(), rows, width, false, 0, 0});
+            EXPECT_EQ(told.Out.Bytes, full.Out.Bytes)
+                << "terminal " << int(kind) << ", frame " << f;
+            EXPECT_EQ(told.Shown, full.Shown) << "terminal " << int(kind) << ", frame " << f;
+            TermOutputClear(told.Out);
+            TermOutputClear(full.Out);
+            before = wanted;
+        }
+    }
+}
 
 }  // namespace

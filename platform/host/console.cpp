@@ -53,15 +53,11 @@ void PlaceCursor(uint8_t screenColumn, uint8_t screenRow) {
 }
 
 void BlankRow(uint8_t row) {
-    for (uint8_t column = TheWindow.Left; column <= TheWindow.Right; ++column) {
-        PcModelSetCell(column, row, BlankCell());
-    }
+    PcModelFillRowCells(row, TheWindow.Left, TheWindow.Right, BlankCell());
 }
 
 void CopyRow(uint8_t from, uint8_t to) {
-    for (uint8_t column = TheWindow.Left; column <= TheWindow.Right; ++column) {
-        PcModelSetCell(column, to, PcModelCell(column, from));
-    }
+    PcModelCopyRowCells(from, to, TheWindow.Left, TheWindow.Right);
 }
 
 // Rows from `first` to the window's bottom move up one; the bottom row is new.

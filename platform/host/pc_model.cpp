@@ -4,6 +4,7 @@
 // switch, an event log for tests and a generation counter for the fronts.
 #include "platform/host/pc_model.h"
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <vector>
@@ -31,6 +32,11 @@ struct PcState {
     bool BlinkEnabled = true;
     bool InterruptsEnabled = true;
     uint32_t Generation = 0;
+    // Rows of the displayed screen whose cells changed, for the fronts.
+    bool RowChanged[MaxScreenRows];
+    // For a changed row: the row whose content (as the marks were last
+    // taken) it holds whole, or NoRowMoved.
+    uint8_t RowMovedFrom[MaxScreenRows];
     uint32_t StrayStores = 0;
     uint32_t StatusReads = 0;
     bool Logging = false;
@@ -66,6 +72,27 @@ void FillRam(uint8_t* ram) {
 
 void NoteScreenChange() {
     ++ThePc.Generation;
+}
+
+void MarkRow(uint32_t row) {
+    if (row < MaxScreenRows) {
+        ThePc.RowChanged[row] = true;
+        ThePc.RowMovedFrom[row] = NoRowMoved;
+    }
+}
+
+void MarkAllRows() {
+    for (uint32_t row = 0; row < MaxScreenRows; ++row)
+        MarkRow(row);
+}
+
+// A cell at `offset` of the displayed RAM changed (at an odd offset its
+// bytes stand in two rows).
+void NoteCellChange(uint16_t offset) {
+    MarkRow((offset & WrapMask) / BytesPerRow);
+    if (offset & 1)
+        MarkRow(((offset + 1) & WrapMask) / BytesPerRow);
+    NoteScreenChange();
 }
 
 void Log(const PcEvent& event) {
@@ -122,6 +149,7 @@ void SetMode(uint8_t mode, bool clear) {
     ThePc.Rows = 25;
     if (clear)
         FillRam(DisplayedRam());
+    MarkAllRows();
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
     ThePc.CursorStart = NormalCursorStartOf(ThePc.Adapter);
@@ -236,6 +264,7 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     ThePc.StrayStores = 0;
     ThePc.StatusReads = 0;
     ThePc.Logging = false;
+    MarkAllRows();
     ThePc.Events.clear();
     ThePc.QueuedPortValues.clear();
     ThePc.LastPortOut.clear();
@@ -265,6 +294,7 @@ bool PcModelAdoptDisplayRows() {
     ThePc.Rows = rows;
     if (ThePc.CursorRow0 >= rows)
         ThePc.CursorRow0 = static_cast<uint8_t>(rows - 1);
+    MarkAllRows();
     NoteScreenChange();
     return true;
 }
@@ -291,7 +321,70 @@ uint16_t PcModelCell(uint8_t column, uint8_t row) {
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
     if (StoreCell(DisplayedRam(), offset, cell))
-        NoteScreenChange();
+        NoteCellChange(offset);
+}
+
+namespace {
+
+// Where a run of cells of a row starts in the RAM, and its length; false
+// when the run would wrap over the RAM's end (the caller goes cell by cell).
+bool RowRun(uint8_t row, uint8_t left, uint8_t right, uint32_t& offset, uint32_t& bytes) {
+    offset = static_cast<uint32_t>(row - 1) * BytesPerRow + static_cast<uint32_t>(left - 1) * 2;
+    bytes = static_cast<uint32_t>(right - left + 1) * 2;
+    return offset + bytes <= VideoRamBytes;
+}
+
+void NoteRunChange(uint32_t offset, uint32_t bytes) {
+    MarkRow(offset / BytesPerRow);
+    MarkRow((offset + bytes - 1) / BytesPerRow);
+    NoteScreenChange();
+}
+
+}  // namespace
+
+void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t right) {
+    if (left < 1 || right < left) {
+        return;
+    }
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t bytes = 0;
+    if (!RowRun(fromRow, left, right, from, bytes) || !RowRun(toRow, left, right, to, bytes)) {
+        for (uint8_t column = left; column <= right && column >= left; ++column)
+            PcModelSetCell(column, toRow, PcModelCell(column, fromRow));
+        return;
+    }
+    uint8_t* ram = DisplayedRam();
+    if (std::memcmp(ram + to, ram + from, bytes) != 0) {
+        std::memmove(ram + to, ram + from, bytes);
+        uint8_t source = ThePc.RowChanged[fromRow - 1] ? ThePc.RowMovedFrom[fromRow - 1]
+                                                       : static_cast<uint8_t>(fromRow - 1);
+        NoteRunChange(to, bytes);
+        if (left == 1 && right == 80)
+            ThePc.RowMovedFrom[toRow - 1] = source;
+    }
+}
+
+void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell) {
+    if (left < 1 || right < left) {
+        return;
+    }
+    uint32_t offset = 0;
+    uint32_t bytes = 0;
+    if (!RowRun(row, left, right, offset, bytes)) {
+        for (uint8_t column = left; column <= right && column >= left; ++column)
+            PcModelSetCell(column, row, cell);
+        return;
+    }
+    uint8_t* ram = DisplayedRam() + offset;
+    bool changed = false;
+    for (uint32_t i = 0; i < bytes; i += 2) {
+        changed = changed || ram[i] != LowByte(cell) || ram[i + 1] != HighByte(cell);
+        ram[i] = LowByte(cell);
+        ram[i + 1] = HighByte(cell);
+    }
+    if (changed)
+        NoteRunChange(offset, bytes);
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {
@@ -354,6 +447,16 @@ uint32_t PcModelScreenGeneration() {
     return ThePc.Generation;
 }
 
+void PcModelTakeChangedRows(bool* changed, uint8_t rows, uint8_t* movedFrom) {
+    for (uint8_t r = 0; r < rows && r < MaxScreenRows; ++r) {
+        changed[r] = ThePc.RowChanged[r];
+        if (movedFrom != nullptr)
+            movedFrom[r] = changed[r] ? ThePc.RowMovedFrom[r] : NoRowMoved;
+        ThePc.RowChanged[r] = false;
+        ThePc.RowMovedFrom[r] = NoRowMoved;
+    }
+}
+
 void PcModelSetLogging(bool on) {
     ThePc.Logging = on;
 }
@@ -386,11 +489,13 @@ uint32_t PcModelStrayStores() {
 // interrupt flag and the video BIOS.
 
 void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
-    PcEvent event = EventOf(PcEventKind::VideoStore);
-    event.Segment = segment;
-    event.Offset = offset;
-    event.Value = cell;
-    Log(event);
+    if (ThePc.Logging) {
+        PcEvent event = EventOf(PcEventKind::VideoStore);
+        event.Segment = segment;
+        event.Offset = offset;
+        event.Value = cell;
+        Log(event);
+    }
 
     bool displayed = segment == PcModelDisplaySegment();
     // An offset whose cell does not fit on the screen is stray even when the
@@ -402,7 +507,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
         return;  // no memory there: the store goes nowhere
     bool changed = StoreCell(ram, offset, cell);
     if (changed && displayed && (offset & WrapMask) < ScreenBytes())
-        NoteScreenChange();
+        NoteCellChange(offset);
 }
 
 uint8_t PortIn(uint16_t port) {

@@ -44,6 +44,10 @@ uint16_t PcModelDisplaySegment();
 // A cell of the displayed screen, 1-based: character low byte, attribute high.
 uint16_t PcModelCell(uint8_t column, uint8_t row);
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell);
+// Columns left..right of a displayed row, 1-based, as PcModelSetCell would
+// leave them: copied from another row, or all set to one cell.
+void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t right);
+void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell);
 // The raw video RAM of a segment (B000h or B800h), VideoRamBytes long.
 const uint8_t* PcModelVideoRam(uint16_t segment);
 
@@ -67,6 +71,15 @@ bool PcModelInterruptsEnabled();
 // Counts every change of what the screen shows (cells, cursor, shape, blink):
 // a front repaints only when it moved.
 uint32_t PcModelScreenGeneration();
+
+// The rows (1-based, up to PcModelRows) whose cells changed since a front
+// last took them: `changed[row - 1]` is set for each, and the marks are
+// cleared. A new mode, a reset or a new row count marks every row. Where a changed row now
+// holds, all 80 columns of it, what another row held when the marks were
+// last taken (the console moved it), `movedFrom[row - 1]` names that row
+// (0-based); NoRowMoved elsewhere. `movedFrom` may be null.
+constexpr uint8_t NoRowMoved = 0xFF;
+void PcModelTakeChangedRows(bool* changed, uint8_t rows, uint8_t* movedFrom = nullptr);
 
 // The event log of the hardware the reader touches directly, for tests.
 enum class PcEventKind : uint8_t { VideoStore, PortIn, PortOut, InterruptsOff, InterruptsOn, Bios };

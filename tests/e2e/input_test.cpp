@@ -1,8 +1,12 @@
 // Input robustness: a few seconds of random bytes and broken escape sequences
-// never crash or hang the reader, and it still answers Esc afterwards.
+// never crash or hang the reader, and it still answers Esc afterwards; keys
+// written far faster than the reader takes them (a paste, a key held down)
+// all arrive, in order.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -73,18 +77,76 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
     terminal.WaitQuiet(50, 3000);
     ASSERT_FALSE(terminal.WaitExit(10).Finished) << "ended by the random input";
 
-    // Whatever it was left in (a question, a prompt, the help), answer and quit.
+    // Whatever it was left in (a question, a prompt, the help), answer and
+    // quit. Every key is kept, so the reader may still be working through
+    // the random ones (they find, print and follow links, and each "NOT
+    // FOUND" or "PRINTER NOT READY" stands 2 s): it gets the time for them.
     ExitStatus status;
-    for (int attempt = 0; attempt < 8 && !status.Finished; ++attempt) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!status.Finished && std::chrono::steady_clock::now() < deadline) {
         terminal.Send("n");
         terminal.WaitQuiet(50, 500);
         terminal.Send("\x1b");
-        status = terminal.WaitExit(attempt < 4 ? 400 : 2500);
+        status = terminal.WaitExit(2500);
     }
     ASSERT_TRUE(status.Finished) << "no longer answers Esc:\n" << terminal.ScreenText();
     EXPECT_FALSE(status.Signalled) << "signal " << status.Signal;
     EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A paste of 10,000 characters into the find prompt: "Line 05", then pairs
+// of a letter and a Backspace, then "7". A letter lost would take the 5 with
+// its Backspace (a find for "Line 07"), a Backspace lost would leave an x.
+TEST(Input, APasteIntoTheFindPromptArrivesWhole) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    std::string paste = "Line 05";
+    while (paste.size() + 1 < 10000)
+        paste += "x\x7f";
+    paste += "7";
+    ASSERT_EQ(paste.size(), 10000u);
+    terminal.Send("f");
+    ASSERT_TRUE(terminal.WaitForText("Find:"));
+    // The match stands in the middle of the page: line 57 on row 12.
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, paste + "\r", 57 + 12)) << terminal.ScreenText();
+    EXPECT_EQ(terminal.TextAt(1, 12, 8), LineLabel(57)) << terminal.ScreenText();
+}
+
+// 2,000 Down keys in one write move the page 2,000 lines, and Esc after them
+// still quits.
+TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
+    char dirTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
+    std::string source = dir + "/long.txt";
+    std::string reader = dir + "/reader";
+    FILE* file = std::fopen(source.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("f Long fixture\n", file);
+    for (int line = 1; line <= 2100; ++line)
+        std::fputs(".\n", file);
+    std::fclose(file);
+    std::string build = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
+                        "' '" + source + "' '" + reader + "' >&2";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Program = reader;
+    ASSERT_TRUE(StartReader(terminal, launch));
+    ASSERT_EQ(StatusLineNumber(terminal), 23);
+    std::string keys;
+    for (int i = 0; i < 2000; ++i)
+        keys += KeyBytes(terminal, launch.Term, Key::Down);
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, 2023)) << StatusLineNumber(terminal);
+    terminal.WaitQuiet(50, 3000);
+    EXPECT_EQ(StatusLineNumber(terminal), 2023);
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(3000);
+    EXPECT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -54,8 +54,11 @@ class JobFolder {
 };
 
 // The file job's buffer holds less than a sector here, and the style codes
-// after the line (dropped from a file without style characters) keep the job
-// polling for keys without output: SIGTERM comes while the line is buffered.
+// after the line are dropped from a file without style characters. A job
+// runs at full speed whatever it drops, so SIGTERM may come while the line
+// is buffered or once the job is done (the scripted print-job tests stop a
+// job at a chosen character): either way the file holds what the job passed
+// on, the line first, and the reader ends as after Ctrl-Break.
 TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
     JobFolder folder;
     ASSERT_FALSE(folder.Path().empty());
@@ -74,16 +77,17 @@ TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
 
     // Printer or file, whole document, no style characters, OUTFILE.
     terminal.Send("pfwn\r");
-    ASSERT_TRUE(terminal.WaitForText("SENDING TO FILE")) << terminal.ScreenText();
-    // The line goes out at once; the codes after it keep the job busy for
-    // many seconds.
-    terminal.WaitQuiet(300, 300);
+    terminal.WaitQuiet(100, 3000);
     terminal.Signal(SIGTERM);
     ExitStatus status = terminal.WaitExit(3000);
     ASSERT_TRUE(status.Finished);
     EXPECT_FALSE(status.Signalled);
     EXPECT_EQ(status.Code, 255);
-    EXPECT_EQ(folder.Read("OUTFILE"), line + "\r\n");
+    // The whole job: the line, and the line of dropped codes, empty.
+    const std::string whole = line + "\r\n\r\n";
+    const std::string written = folder.Read("OUTFILE");
+    EXPECT_GE(written.size(), line.size() + 2) << "the line was not passed on";
+    EXPECT_EQ(whole.compare(0, written.size(), written), 0) << written;
     ExpectTerminalRestored(terminal);
 }
 

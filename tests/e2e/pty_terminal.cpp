@@ -234,7 +234,22 @@ bool PtyTerminal::Start(const Launch& launch) {
 }
 
 void PtyTerminal::Send(const std::string& bytes) {
-    WriteAll(Master_, bytes.data(), bytes.size());
+    // The terminal's input buffer holds a few kilobytes: a longer write waits
+    // for the program to take them in, and takes in what it writes meanwhile.
+    size_t done = 0;
+    int stalls = 0;
+    while (done < bytes.size() && stalls < 2000) {
+        ssize_t n = write(Master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            stalls = 0;
+        } else if (n < 0 && errno == EAGAIN) {
+            Pump(5);
+            ++stalls;
+        } else if (n < 0 && errno != EINTR) {
+            return;
+        }
+    }
 }
 
 void PtyTerminal::WriteOver(const std::string& bytes) {

@@ -63,7 +63,8 @@ class PtyTerminal {
     bool Start(const Launch& launch);
     const std::string& Error() const { return Error_; }
 
-    // Bytes as the keyboard would send them.
+    // Bytes as the keyboard would send them, however many: a write longer
+    // than the terminal's input buffer waits until the program takes it in.
     void Send(const std::string& bytes);
     // Bytes written to the terminal by someone else (another program on the
     // same terminal): the emulator shows them, the program does not know.

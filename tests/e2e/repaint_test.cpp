@@ -37,12 +37,14 @@ std::vector<Cell> Cells(const PtyTerminal& terminal) {
 }
 
 // The first cell where two screens differ, as "column,row", or "" when none.
+// A blank shows no bold: a space drawn in a bold pen looks as an erased one.
 std::string FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>& b, int cols) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const Cell& x = a[i];
         const Cell& y = b[i];
-        if (x.Codepoint != y.Codepoint || x.Fg != y.Fg || x.Bg != y.Bg || x.Bold != y.Bold ||
-            x.Underline != y.Underline || x.Reverse != y.Reverse) {
+        bool blank = x.Codepoint == ' ' && y.Codepoint == ' ';
+        if (x.Codepoint != y.Codepoint || x.Fg != y.Fg || x.Bg != y.Bg ||
+            (x.Bold != y.Bold && !blank) || x.Underline != y.Underline || x.Reverse != y.Reverse) {
             return std::to_string(i % cols + 1) + "," + std::to_string(i / cols + 1);
         }
     }

@@ -710,6 +710,11 @@ uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs) {
     return waited >= decoder.EscapeTimeoutMs ? 0 : decoder.EscapeTimeoutMs - waited;
 }
 
+size_t KeyDecoderRoom(const KeyDecoder& decoder) {
+    size_t free = KeyQueueBytes - decoder.QueueCount;
+    return free > decoder.PendingLength ? free - decoder.PendingLength : 0;
+}
+
 bool KeyDecoderHasOutput(const KeyDecoder& decoder) {
     return decoder.QueueCount != 0;
 }

@@ -77,6 +77,14 @@ void KeyDecoderTick(KeyDecoder& decoder, uint32_t nowMs);
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
 uint32_t KeyDecoderMsUntilTimeout(const KeyDecoder& decoder, uint32_t nowMs);
 
+// How many bytes can be fed now without a key ever finding the queue full:
+// a key never takes more queue places than it has bytes (a plain character
+// one, an extended key two for an escape sequence of two bytes or more), and
+// the bytes already pending may yet become keys. A reader of the terminal
+// takes no more than this and leaves the rest in the terminal's own input
+// buffer.
+size_t KeyDecoderRoom(const KeyDecoder& decoder);
+
 bool KeyDecoderHasOutput(const KeyDecoder& decoder);
 // True when an Esc (the character 27, not an extended key's scan code) is
 // among the decoded characters not yet taken.

@@ -2,6 +2,7 @@
 // parameters, 52 variables, conditions and printf-style output.
 #include "platform/host/terminal/term_params.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -258,10 +259,41 @@ std::string WithoutPadding(const std::string& s) {
     return result;
 }
 
+namespace {
+
+// Filled strings kept by capability and parameters: a frame prices the same
+// cursor moves and colours again and again, and an evaluation is a pure
+// function of them. Direct-mapped: a slot holds the last string that fell
+// into it.
+struct FilledEntry {
+    std::string Capability;
+    long A = 0;
+    long B = 0;
+    std::string Result;
+};
+constexpr unsigned FilledSlotBits = 10;
+FilledEntry FilledMemo[1u << FilledSlotBits];
+
+size_t FilledSlot(const std::string& capability, long a, long b) {
+    uint64_t h = capability.size() * 131u + static_cast<unsigned char>(capability.back());
+    h = (h ^ static_cast<uint64_t>(a)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ static_cast<uint64_t>(b)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - FilledSlotBits));
+}
+
+}  // namespace
+
 std::string Filled(const std::string& capability, long a, long b) {
     if (capability.empty()) {
         return std::string();
     }
-    long params[2] = {a, b};
-    return WithoutPadding(FillParams(capability, params, 2));
+    FilledEntry& entry = FilledMemo[FilledSlot(capability, a, b)];
+    if (entry.A != a || entry.B != b || entry.Capability != capability) {
+        long params[2] = {a, b};
+        entry.Result = WithoutPadding(FillParams(capability, params, 2));
+        entry.Capability = capability;
+        entry.A = a;
+        entry.B = b;
+    }
+    return entry.Result;
 }

@@ -110,19 +110,10 @@ Look LookOf(const LookSettings& settings, uint16_t cell, bool blink) {
             pen |= PenLineDrawing;
         }
     }
-    return MakeLook(glyph, pen);
-}
-
-Pen ErasePen(const Capabilities& caps, Pen pen) {
-    if (!caps.BackColourErase || (pen & PenDefaultColours) != 0) {
-        return PlainPen;
+    if (glyph == ' ') {
+        pen = static_cast<Pen>(pen & ~PenUnseenOnBlank);
     }
-    return static_cast<Pen>(pen & 0xFF);
-}
-
-bool Erasable(const Capabilities& caps, Look look) {
-    return GlyphOf(look) == ' ' && (PenOf(look) & (PenAttributes | PenLineDrawing)) == 0 &&
-           ErasePen(caps, PenOf(look)) == PenOf(look);
+    return MakeLook(glyph, pen);
 }
 
 std::string PenChange(const Capabilities& c, int from, Pen to) {

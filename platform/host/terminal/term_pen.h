@@ -52,16 +52,41 @@ struct LookSettings {
 char LineDrawingGlyph(const Capabilities& caps, uint8_t c);
 
 // How a model cell (attribute above character) looks, with bit 7 of the
-// attribute blinking while `blink`.
+// attribute blinking while `blink`. A blank shows neither bold nor blink:
+// its look leaves them out, so that it can be erased, and any pen that adds
+// only them draws it (DrawsLook).
 Look LookOf(const LookSettings& settings, uint16_t cell, bool blink);
+
+// Pen attributes a blank does not show.
+constexpr Pen PenUnseenOnBlank = PenBold | PenBlink;
+
+// True when drawing `look` in `pen` (-1: unknown) shows `look`: in its own
+// pen, or for a blank in its pen with bold or blink added.
+inline bool DrawsLook(int pen, Look look) {
+    if (pen < 0) {
+        return false;
+    }
+    if (pen == PenOf(look)) {
+        return true;
+    }
+    return GlyphOf(look) == ' ' && (pen & ~PenUnseenOnBlank) == PenOf(look);
+}
 
 // What an erase (el, clear, a scroll's new rows) leaves when done with `pen`:
 // blanks in its colours where the terminal erases in the background colour,
 // else blanks in the terminal's own colours. Attributes never carry over.
-Pen ErasePen(const Capabilities& caps, Pen pen);
+inline Pen ErasePen(const Capabilities& caps, Pen pen) {
+    if (!caps.BackColourErase || (pen & PenDefaultColours) != 0) {
+        return PlainPen;
+    }
+    return static_cast<Pen>(pen & 0xFF);
+}
 
 // True when erasing leaves exactly `look`.
-bool Erasable(const Capabilities& caps, Look look);
+inline bool Erasable(const Capabilities& caps, Look look) {
+    return GlyphOf(look) == ' ' && (PenOf(look) & (PenAttributes | PenLineDrawing)) == 0 &&
+           ErasePen(caps, PenOf(look)) == PenOf(look);
+}
 
 // The bytes that change the terminal's pen from `from` (-1: unknown) to `to`.
 std::string PenChange(const Capabilities& caps, int from, Pen to);

@@ -87,10 +87,12 @@ void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
         size_t bridge = 0;
         bool samePen = true;
         for (int b = from; b < column && samePen; ++b) {
-            samePen = PenOf(wanted[b]) == p.CurrentPen;
+            samePen = DrawsLook(p.CurrentPen, wanted[b]);
             bridge += GlyphBytes(GlyphOf(wanted[b]));
         }
-        if (samePen && bridge <= CursorMove(w.Caps, row, from, row, column).size()) {
+        // No move is shorter than one byte: a one-byte bridge needs no pricing.
+        if (samePen &&
+            (bridge <= 1 || bridge <= CursorMove(w.Caps, row, from, row, column).size())) {
             for (int b = from; b < column; ++b) {
                 EmitGlyph(w, GlyphOf(wanted[b]));
             }
@@ -139,10 +141,12 @@ int EraseRun(Writer& w, Look* shown, const Look* wanted, int column, int end) {
     return run;
 }
 
-// Draws one cell at the cursor.
+// Draws one cell at the cursor (a blank in the pen set where that shows it).
 void DrawCell(Writer& w, Look* shown, const Look* wanted, int column) {
     Presenter& p = w.Screen;
-    SetPen(w, PenOf(wanted[column]));
+    if (!DrawsLook(p.CurrentPen, wanted[column])) {
+        SetPen(w, PenOf(wanted[column]));
+    }
     EmitGlyph(w, GlyphOf(wanted[column]));
     shown[column] = wanted[column];
     // At the last column the cursor waits to wrap: where it stands next
@@ -167,7 +171,7 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
     int tail = ErasedTail(w, shown, wanted, width);
     for (int c = first; c < tail; ++c) {
         if (shown[c] == wanted[c] || Unwritable(w, row, c) ||
-            (onlyPen >= 0 && PenOf(wanted[c]) != onlyPen)) {
+            (onlyPen >= 0 && !DrawsLook(onlyPen, wanted[c]))) {
             continue;
         }
         MoveAlongRow(w, row, c, wanted);
@@ -194,7 +198,7 @@ bool RowInPen(Writer& w, int row, int width, const Look* wanted, Pen pen) {
     bool any = false;
     for (int c = 0; c < width; ++c) {
         if (shown[c] != wanted[c]) {
-            if (PenOf(wanted[c]) != pen) {
+            if (!DrawsLook(pen, wanted[c])) {
                 return false;
             }
             any = true;
@@ -232,7 +236,8 @@ Pen DominantErasePen(Writer& w, const Frame& frame) {
 }
 
 // What the writer knows of the terminal, to try two ways of sending the
-// same changes and keep the shorter.
+// same changes and keep the shorter: the shown rows not `done` (the others
+// stay as they are), the cursor, the pen and the output.
 struct WriterState {
     std::vector<Look> Shown;
     int CursorRow;
@@ -241,12 +246,26 @@ struct WriterState {
     TermOutput Out;
 };
 
-WriterState SaveWriter(const Presenter& p) {
-    return WriterState{p.Shown, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+WriterState SaveWriter(const Presenter& p, const std::vector<char>& done) {
+    WriterState state{{}, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+    for (size_t r = 0; r < done.size(); ++r) {
+        if (!done[r]) {
+            auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
+            state.Shown.insert(state.Shown.end(), row, row + PresentColumns);
+        }
+    }
+    return state;
 }
 
-void RestoreWriter(Presenter& p, const WriterState& state) {
-    p.Shown = state.Shown;
+void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<char>& done) {
+    auto saved = state.Shown.begin();
+    for (size_t r = 0; r < done.size(); ++r) {
+        if (!done[r]) {
+            std::copy(saved, saved + PresentColumns,
+                      p.Shown.begin() + static_cast<long>(r * PresentColumns));
+            saved += PresentColumns;
+        }
+    }
     p.CursorRow = state.CursorRow;
     p.CursorColumn = state.CursorColumn;
     p.CurrentPen = state.CurrentPen;
@@ -255,7 +274,7 @@ void RestoreWriter(Presenter& p, const WriterState& state) {
 
 // The pens of the cells that changed in the rows not `done`, the one set
 // first: its cells need no change of pen.
-std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done) {
     std::vector<Pen> pens;
     for (int r = 0; r < frame.Rows; ++r) {
         const Look* shownRow = ShownRow(w, r);
@@ -278,12 +297,46 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<bo
 // Sends the rows not `done`, row after row or pen after pen (all cells of
 // the pen set, then of the next pen, ...), whichever takes fewer bytes: a
 // box with a shadow changes pens twice a row, a page of text seldom.
-void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>& done) {
+// True when going pen after pen would send what going row after row does:
+// the changed cells of each row are in one pen, and the rows of each pen
+// follow each other in the order `pens` takes them.
+bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& done,
+                       const std::vector<Pen>& pens) {
+    size_t at = 0;
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (done[r]) {
+            continue;
+        }
+        const Look* shown = ShownRow(w, r);
+        const Look* wanted = WantedRow(frame, r);
+        int rowPen = -1;
+        for (int c = 0; c < frame.Width; ++c) {
+            if (shown[c] != wanted[c]) {
+                if (rowPen >= 0 && PenOf(wanted[c]) != rowPen) {
+                    return false;
+                }
+                rowPen = PenOf(wanted[c]);
+            }
+        }
+        if (rowPen < 0) {
+            continue;
+        }
+        while (at < pens.size() && pens[at] != rowPen) {
+            ++at;
+        }
+        if (at == pens.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
     std::vector<Pen> pens = ChangedPens(w, frame, done);
-    bool onePen = pens.size() <= 1;
+    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens);
     WriterState before;
     if (!onePen) {
-        before = SaveWriter(w.Screen);
+        before = SaveWriter(w.Screen, done);
     }
     for (int r = 0; r < frame.Rows; ++r) {
         if (!done[r]) {
@@ -293,8 +346,8 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>
     if (onePen) {
         return;
     }
-    WriterState byRows = SaveWriter(w.Screen);
-    RestoreWriter(w.Screen, before);
+    WriterState byRows = SaveWriter(w.Screen, done);
+    RestoreWriter(w.Screen, before, done);
     for (Pen pen : pens) {
         for (int r = 0; r < frame.Rows; ++r) {
             if (!done[r]) {
@@ -303,7 +356,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<bool>
         }
     }
     if (byRows.Out.Bytes.size() <= w.Screen.Out.Bytes.size()) {
-        RestoreWriter(w.Screen, byRows);
+        RestoreWriter(w.Screen, byRows, done);
     }
 }
 
@@ -446,30 +499,84 @@ void ClearScreen(Writer& w, const Frame& frame) {
     }
 }
 
+// What drawing a wanted row on a blank row costs, roughly: its glyphs that
+// an erase does not leave, and a cursor move.
+int DrawCost(Writer& w, const Look* row, int width) {
+    int cost = 4;
+    for (int c = 0; c < width; ++c) {
+        cost += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
+    }
+    return cost;
+}
+
+// The keys and draw costs of the frame's rows, kept for the next frame: a
+// row that did not change keeps its own, a row that moved takes its
+// source's, the others are worked out.
+void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
+    Presenter& p = w.Screen;
+    size_t rows = static_cast<size_t>(frame.Rows);
+    std::vector<uint64_t> keys = p.WantedKeys;
+    std::vector<int> costs = p.WantedDrawCosts;
+    std::vector<char> had = p.KeyKnown;
+    had.resize(rows, false);
+    keys.resize(rows);
+    costs.resize(rows);
+    p.WantedKeys.resize(rows);
+    p.WantedDrawCosts.resize(rows);
+    p.KeyKnown.assign(rows, true);
+    for (size_t r = 0; r < rows; ++r) {
+        size_t from = r;
+        if (!known || frame.RowsChanged[r]) {
+            from = frame.RowsMovedFrom != nullptr && known ? frame.RowsMovedFrom[r] : 0xFF;
+        }
+        if (from < rows && had[from]) {
+            p.WantedKeys[r] = keys[from];
+            p.WantedDrawCosts[r] = costs[from];
+        } else {
+            const Look* row = WantedRow(frame, static_cast<int>(r));
+            p.WantedKeys[r] = RowKey(row, frame.Width);
+            p.WantedDrawCosts[r] = DrawCost(w, row, frame.Width);
+        }
+    }
+}
+
 // The scroll that saves the most bytes, by rough byte counts per row: the
-// glyphs, and a cursor move or two.
-ScrollPlan PlanScroll(Writer& w, const Frame& frame) {
+// glyphs, and a cursor move or two. A settled row shows what the frame
+// before wanted, so its shown key is that frame's; a moved row's update in
+// place counts as drawing it whole.
+ScrollPlan PlanScroll(Writer& w, const Frame& frame, bool known, std::vector<uint64_t>& shownKeys) {
+    Presenter& p = w.Screen;
     int rows = frame.Rows;
-    std::vector<uint64_t> shownKeys(static_cast<size_t>(rows));
-    std::vector<uint64_t> wantedKeys(static_cast<size_t>(rows));
+    std::vector<char> hadKey = p.KeyKnown;
+    std::vector<uint64_t> hadKeys = p.WantedKeys;
+    hadKey.resize(static_cast<size_t>(rows), false);
+    hadKeys.resize(static_cast<size_t>(rows));
+    KnowWantedRows(w, frame, known);
+    shownKeys.assign(static_cast<size_t>(rows), 0);
     std::vector<int> update(static_cast<size_t>(rows));
-    std::vector<int> draw(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
         const Look* shownRow = ShownRow(w, r);
-        shownKeys[r] = RowKey(shownRow, frame.Width);
-        wantedKeys[r] = RowKey(wantedRow, frame.Width);
-        int onBlank = 4;
-        int inPlace = 0;
-        for (int c = 0; c < frame.Width; ++c) {
-            int bytes = static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])));
-            onBlank += Erasable(w.Caps, wantedRow[c]) ? 0 : bytes;
-            inPlace += shownRow[c] != wantedRow[c] ? bytes : 0;
+        bool settled = known && !p.Unsettled[r] && hadKey[r];
+        shownKeys[r] = settled ? hadKeys[r] : RowKey(shownRow, frame.Width);
+        if (shownKeys[r] == p.WantedKeys[r] &&
+            (settled || std::equal(shownRow, shownRow + frame.Width, wantedRow))) {
+            update[r] = 0;
+        } else if (known && frame.RowsChanged[r] && frame.RowsMovedFrom != nullptr &&
+                   frame.RowsMovedFrom[r] != 0xFF) {
+            update[r] = p.WantedDrawCosts[r];
+        } else {
+            int inPlace = 0;
+            for (int c = 0; c < frame.Width; ++c) {
+                inPlace += shownRow[c] != wantedRow[c]
+                               ? static_cast<int>(GlyphBytes(GlyphOf(wantedRow[c])))
+                               : 0;
+            }
+            update[r] = inPlace == 0 ? 0 : inPlace + 4;
         }
-        draw[r] = onBlank;
-        update[r] = inPlace == 0 ? 0 : inPlace + 4;
     }
-    return FindScroll(shownKeys.data(), wantedKeys.data(), update.data(), draw.data(), rows, 16);
+    return FindScroll(shownKeys.data(), p.WantedKeys.data(), update.data(),
+                      p.WantedDrawCosts.data(), rows, 16);
 }
 
 bool InScroll(const ScrollPlan& plan, int row) {
@@ -479,13 +586,13 @@ bool InScroll(const ScrollPlan& plan, int row) {
 // Rows outside the scroll that need nothing but the pen already set go
 // first: the pen changes once less. They are marked `done`.
 void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
-                         std::vector<bool>& done) {
+                         std::vector<char>& done) {
     if (w.Screen.CurrentPen < 0) {
         return;
     }
     for (int r = 0; r < frame.Rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
-        if (!InScroll(plan, r) &&
+        if (!done[r] && !InScroll(plan, r) &&
             RowInPen(w, r, frame.Width, wantedRow, static_cast<Pen>(w.Screen.CurrentPen))) {
             PresentRow(w, r, frame.Width, wantedRow);
             done[r] = true;
@@ -497,7 +604,8 @@ void PresentRowsInPenSet(Writer& w, const Frame& frame, const ScrollPlan& plan,
 // want; where they want none (or the pen set erases the same), the pen
 // stays, unless it has attributes: what an erase makes of those differs
 // between terminals.
-Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
+Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan,
+              const std::vector<char>& done) {
     int firstNew = plan.Shift > 0 ? plan.Bottom - plan.Shift + 1 : plan.Top;
     Look sample = WantedRow(frame, firstNew)[frame.Width - 1];
     int set = w.Screen.CurrentPen;
@@ -514,7 +622,7 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
     // that they follow without a change (the first such cell of each row
     // counts, and the plain pen only when no row offers another).
     for (int r = 0; r < frame.Rows; ++r) {
-        if (r >= plan.Top && r <= plan.Bottom) {
+        if (done[r] || (r >= plan.Top && r <= plan.Bottom)) {
             continue;
         }
         const Look* wantedRow = WantedRow(frame, r);
@@ -537,6 +645,8 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan) {
 
 void ForgetShown(Presenter& p, int modelRows) {
     p.Shown.assign(static_cast<size_t>(modelRows) * PresentColumns, NotShown);
+    p.Unsettled.assign(static_cast<size_t>(modelRows), true);
+    p.KeyKnown.assign(static_cast<size_t>(modelRows), false);
     p.ShownCursorVisible = -1;
     p.CursorRow = -1;
     p.CursorColumn = -1;
@@ -555,14 +665,59 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (clear) {
         ClearScreen(w, frame);
     }
-    ScrollPlan plan;
-    if (!clear && frame.Rows >= 2) {
-        plan = PlanScroll(w, frame);
+    // Rows that neither changed nor were left unsettled show what they
+    // should: they count as done from the start.
+    bool known = frame.RowsChanged != nullptr && !clear &&
+                 p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
+    std::vector<char> done(static_cast<size_t>(frame.Rows), false);
+    int comparedRows = frame.Rows;
+    if (known) {
+        comparedRows = 0;
+        for (int r = 0; r < frame.Rows; ++r) {
+            done[r] = !frame.RowsChanged[r] && !p.Unsettled[r];
+            comparedRows += done[r] ? 0 : 1;
+        }
     }
-    std::vector<bool> done(static_cast<size_t>(frame.Rows), false);
+    std::vector<char> touched(done.size());
+    for (size_t r = 0; r < done.size(); ++r) {
+        touched[r] = !done[r];
+    }
+    ScrollPlan plan;
+    std::vector<uint64_t> shownKeys;
+    // A scroll pays only where two rows or more changed.
+    if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
+        plan = PlanScroll(w, frame, known, shownKeys);
+    } else {
+        // The rows that changed have keys to work out when next needed.
+        p.KeyKnown.resize(static_cast<size_t>(frame.Rows), false);
+        for (int r = 0; r < frame.Rows; ++r) {
+            if (!known || frame.RowsChanged[r]) {
+                p.KeyKnown[r] = false;
+            }
+        }
+    }
+    if (plan.Shift != 0) {
+        for (int r = plan.Top; r <= plan.Bottom; ++r) {
+            done[r] = false;
+            touched[r] = true;
+        }
+    }
     PresentRowsInPenSet(w, frame, plan, done);
     if (plan.Shift != 0) {
-        ScrollTerminal(w, plan, ScrollPen(w, frame, plan));
+        ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
+        // The rows the scroll brought where they belong need nothing more.
+        // A row that moved with the scroll from a settled row is known to
+        // match; others are compared.
+        for (int r = plan.Top; r <= plan.Bottom; ++r) {
+            int from = r + plan.Shift;
+            bool keyed = from >= plan.Top && from <= plan.Bottom;
+            bool movedAlong = keyed && known && frame.RowsMovedFrom != nullptr &&
+                              frame.RowsChanged[r] && frame.RowsMovedFrom[r] == from &&
+                              !p.Unsettled[from];
+            const Look* shown = ShownRow(w, r);
+            done[r] = movedAlong || ((!keyed || shownKeys[from] == p.WantedKeys[r]) &&
+                                     std::equal(shown, shown + frame.Width, WantedRow(frame, r)));
+        }
     }
     PresentRemainingRows(w, frame, done);
     if (frame.CursorVisible) {
@@ -570,6 +725,18 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
         if (p.ShownCursorVisible != 1) {
             Emit(w, caps.Cnorm);
             p.ShownCursorVisible = 1;
+        }
+    }
+    if (p.Unsettled.size() < static_cast<size_t>(frame.Rows)) {
+        p.Unsettled.resize(static_cast<size_t>(frame.Rows), true);
+    }
+    // A row sent shows what it should, but for a cell the terminal cannot
+    // write (at the bottom right).
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (touched[r]) {
+            const Look* shown = ShownRow(w, r);
+            p.Unsettled[r] =
+                r == p.TermRows - 1 && !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
         }
     }
 }

@@ -5,6 +5,7 @@
 // the bytes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/host/terminal/term_capabilities.h"
@@ -19,6 +20,15 @@ struct Presenter {
     // What the terminal shows, PresentColumns looks a row for the rows the
     // model has; NotShown where the content is unknown.
     std::vector<Look> Shown;
+    // Per row: the terminal may show something else than the last frame
+    // wanted there (a cell it cannot write, a row never drawn).
+    std::vector<char> Unsettled;
+    // Per row, what the last frame wanted there as a scroll plan sees it: a
+    // key (equal keys: equal rows) and what drawing it on a blank row costs;
+    // valid where KeyKnown is set.
+    std::vector<uint64_t> WantedKeys;
+    std::vector<int> WantedDrawCosts;
+    std::vector<char> KeyKnown;
     // The next frame starts with a clear (when the terminal has one).
     bool ClearPending = true;
     int ShownCursorVisible = -1;  // -1: unknown
@@ -40,6 +50,13 @@ struct Frame {
     bool CursorVisible;
     int CursorRow;
     int CursorColumn;
+    // Per row, whether it may differ from the frame before; nullptr: any row
+    // may. Only those rows, and the rows the terminal has not settled, are
+    // compared.
+    const bool* RowsChanged = nullptr;
+    // Per changed row, the row of the frame before whose looks it now holds
+    // whole (a row moved), or 0xFF; nullptr: none is known.
+    const uint8_t* RowsMovedFrom = nullptr;
 };
 
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.

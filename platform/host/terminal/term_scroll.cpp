@@ -21,7 +21,22 @@ ScrollPlan BestUpward(const std::vector<uint64_t>& shown, const std::vector<uint
     for (int r = 0; r < rows; ++r) {
         exposed[r + 1] = exposed[r] + update[r] - draw[r];
     }
+    // The shifts that bring some shown row onto a wanted row that differs
+    // where it is: only those can gain.
+    std::vector<bool> matching(static_cast<size_t>(rows), false);
+    for (int r = 0; r < rows; ++r) {
+        if (update[r] > 0) {
+            for (int q = r + 1; q < rows; ++q) {
+                if (shown[q] == wanted[r]) {
+                    matching[q - r] = true;
+                }
+            }
+        }
+    }
     for (int s = 1; s < rows; ++s) {
+        if (!matching[s]) {
+            continue;
+        }
         bool any = false;
         moved[0] = 0;
         for (int r = 0; r < rows; ++r) {

@@ -29,9 +29,12 @@ void TermOutputAppend(TermOutput& out, const std::string& piece) {
     while (i < piece.size()) {
         size_t length = SgrLength(piece, i);
         if (length == 0) {
-            out.Bytes.push_back(piece[i]);
+            // Up to the next ESC nothing can start a sequence.
+            size_t end = piece.find('\x1b', i + 1);
+            end = end == std::string::npos ? piece.size() : end;
+            out.Bytes.append(piece, i, end - i);
             out.OpenSgr = std::string::npos;
-            ++i;
+            i = end;
             continue;
         }
         // An empty parameter list means 0; spelled out, it survives a merge.
@@ -57,7 +60,11 @@ void TermOutputText(TermOutput& out, const char* text, size_t length) {
     if (length == 0) {
         return;
     }
-    out.Bytes.append(text, length);
+    if (length == 1) {
+        out.Bytes.push_back(text[0]);
+    } else {
+        out.Bytes.append(text, length);
+    }
     out.OpenSgr = std::string::npos;
 }
 

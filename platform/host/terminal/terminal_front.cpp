@@ -44,9 +44,11 @@ namespace {
 constexpr int ScreenColumns = PresentColumns;
 constexpr int SmallestColumns = 80;
 constexpr int SmallestRows = 24;
-// Longest pause of a key poll that keeps answering "no key" while nothing
-// else happens.
-constexpr int LongestPollPauseMs = 32;
+// A key poll asks the terminal at most this often.
+constexpr uint32_t KeyCheckIntervalMs = 2;
+// Polls in a row that find no key, with nothing else happening, before a
+// poll waits for the key (more than any print job makes; see FrontKeyAvailable).
+constexpr uint32_t PollsBeforeWaiting = 40000;
 // The value Ctrl-Break leaves for a character read it ends; the console exits
 // before anyone sees it.
 constexpr uint8_t BreakCharacter = 3;
@@ -77,12 +79,20 @@ struct TerminalFront {
     // screen until it grows again.
     bool TooSmall = false;
     bool NoticeShown = false;
-    // The growing pause of a key poll that finds nothing while the screen and
-    // the output stand still.
-    bool PollSeen = false;
+    // The frame wanted, PresentColumns looks a model row, kept from frame to
+    // frame: only the rows the model marks as changed are looked at again.
+    std::vector<Look> Wanted;
+    std::vector<Look> PreviousWanted;  // the frame before, while rows move
+    // The look of each cell value (attribute above character), 0 until
+    // first needed; calloc'd, so the pages of attributes never used are
+    // never touched.
+    Look* LookOfCell = nullptr;
+    // When the terminal was last asked for keys, and the polls in a row that
+    // found none while the screen and the output stood still.
+    uint32_t LastKeyCheckMs = 0;
     uint32_t PollGeneration = 0;
     uint32_t PollActivity = 0;
-    int PollPauseMs = 0;
+    uint32_t FruitlessPolls = 0;
 };
 
 TerminalFront Front;
@@ -275,25 +285,43 @@ void TerminalSize(int& rows, int& width) {
 
 // The bytes that give the terminal back: attributes and colours off, the
 // whole screen as scroll region, the cursor at the bottom left and visible,
-// the normal screen. Also kept ready for the signal handlers.
-std::string RestoreSequence() {
+// the normal screen. Also kept ready for the signal handlers, which know
+// nothing of the terminal's state; the normal way out (`known`) leaves out
+// what the terminal already has: the pen when it is plain, the colours an
+// ANSI attribute reset resets anyway, the scroll region (a frame never ends
+// with one set), the cursor when visible, and the cursor's place on an
+// alternate screen about to be left.
+std::string RestoreSequence(bool known) {
     const Capabilities& c = Front.Caps;
-    int termRows = Front.Screen.TermRows;
-    std::string s = c.Sgr0;
-    if (Front.Colours != Palette::Monochrome) {
-        s += c.Op;
+    const Presenter& p = Front.Screen;
+    int termRows = p.TermRows;
+    std::string s;
+    if (!known || p.CurrentPen != PlainPen) {
+        s += c.Sgr0;
+        bool ansiReset =
+            c.Sgr0.size() >= 3 && (c.Sgr0.compare(c.Sgr0.size() - 3, 3, "\x1b[m") == 0 ||
+                                   c.Sgr0.find("\x1b[0m") != std::string::npos);
+        if (Front.Colours != Palette::Monochrome && (!known || !ansiReset)) {
+            s += c.Op;
+        }
     }
     if (termRows > 0) {
-        s += Filled(c.Csr, 0, termRows - 1);
-        s += Filled(c.Cup, termRows - 1, 0);
+        if (!known) {
+            s += Filled(c.Csr, 0, termRows - 1);
+        }
+        if (!known || c.Rmcup.empty()) {
+            s += Filled(c.Cup, termRows - 1, 0);
+        }
     }
-    s += c.Cnorm;
+    if (!known || p.ShownCursorVisible != 1) {
+        s += c.Cnorm;
+    }
     s += c.Rmcup;
     return s;
 }
 
 void KeepRestoreBytes() {
-    std::string s = RestoreSequence();
+    std::string s = RestoreSequence(false);
     size_t length = s.size() < sizeof RestoreBytes ? s.size() : sizeof RestoreBytes;
     ScreenIsUp = 0;
     std::memcpy(RestoreBytes, s.data(), length);
@@ -336,7 +364,7 @@ void RestoreTerminal() {
     Front.ScreenUp = false;
     ScreenIsUp = 0;
     Flush();
-    WriteAll(RestoreSequence());
+    WriteAll(RestoreSequence(true));
     if (HaveOriginalModes) {
         tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
     }
@@ -434,6 +462,62 @@ void ShowTooSmallNotice() {
     Front.NoticeShown = true;
 }
 
+// The looks of a new blink setting (or of the first frame): every cell
+// value is looked up afresh.
+void ForgetLooks() {
+    std::free(Front.LookOfCell);
+    Front.LookOfCell = static_cast<Look*>(std::calloc(0x10000, sizeof(Look)));
+}
+
+// How a model cell looks; a glyph is never 0, so 0 marks a value not seen yet.
+Look CellLook(uint16_t cell, bool blink) {
+    if (Front.LookOfCell == nullptr) {
+        ForgetLooks();
+    }
+    Look& look = Front.LookOfCell[cell];
+    if (look == 0) {
+        LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
+        look = LookOf(settings, cell, blink);
+    }
+    return look;
+}
+
+// The rows the console moved take the looks their sources had in the frame
+// before. Moves up go from the top down and moves down from the bottom up,
+// so that each source is read before it is overwritten, as a scroll of a
+// region needs; any other pattern goes through a copy of the frame before.
+void TakeMovedRows(uint8_t* movedFrom, int rows) {
+    bool up = false;
+    bool down = false;
+    for (int r = 0; r < rows; ++r) {
+        if (movedFrom[r] != NoRowMoved && movedFrom[r] >= rows) {
+            movedFrom[r] = NoRowMoved;  // its source was not shown
+        }
+        up = up || (movedFrom[r] != NoRowMoved && movedFrom[r] > r);
+        down = down || (movedFrom[r] != NoRowMoved && movedFrom[r] < r);
+    }
+    auto row = [](std::vector<Look>& looks, int r) {
+        return looks.begin() + static_cast<long>(r) * ScreenColumns;
+    };
+    if (up && down) {
+        Front.PreviousWanted = Front.Wanted;
+        for (int r = 0; r < rows; ++r) {
+            if (movedFrom[r] != NoRowMoved) {
+                auto source = row(Front.PreviousWanted, movedFrom[r]);
+                std::copy(source, source + ScreenColumns, row(Front.Wanted, r));
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < rows; ++i) {
+        int r = up ? i : rows - 1 - i;
+        if (movedFrom[r] != NoRowMoved && movedFrom[r] != r) {
+            auto source = row(Front.Wanted, movedFrom[r]);
+            std::copy(source, source + ScreenColumns, row(Front.Wanted, r));
+        }
+    }
+}
+
 // Brings the terminal up to date with the model: only what changed.
 void Present() {
     if (!Front.ScreenUp) {
@@ -458,19 +542,36 @@ void Present() {
     bool blink = PcModelBlinkEnabled();
     if (blink != Front.ShownBlink) {
         ForgetShownScreen();
+        ForgetLooks();
         Front.ShownBlink = blink;
     }
-    int rows = PcModelRows() < Front.Screen.TermRows ? PcModelRows() : Front.Screen.TermRows;
+    int modelRows = PcModelRows();
+    int rows = modelRows < Front.Screen.TermRows ? modelRows : Front.Screen.TermRows;
     int width = ScreenColumns < Front.Screen.TermColumns ? ScreenColumns : Front.Screen.TermColumns;
-    std::vector<Look> wanted(static_cast<size_t>(PcModelRows()) * ScreenColumns, NotShown);
-    LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
+    bool changed[MaxScreenRows];
+    uint8_t movedFrom[MaxScreenRows];
+    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows), movedFrom);
+    size_t cells = static_cast<size_t>(modelRows) * ScreenColumns;
+    if (!Front.ShownAny || Front.Wanted.size() != cells) {
+        // Nothing wanted is known (a first frame, a resize): every row again.
+        Front.Wanted.assign(cells, NotShown);
+        std::fill(changed, changed + modelRows, true);
+        std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
+    }
+    TakeMovedRows(movedFrom, rows);
+    const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
     for (int r = 0; r < rows; ++r) {
+        if (!changed[r] || movedFrom[r] != NoRowMoved) {
+            continue;
+        }
+        Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
+        const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
-            uint16_t cell = PcModelCell(static_cast<uint8_t>(c + 1), static_cast<uint8_t>(r + 1));
-            wanted[static_cast<size_t>(r) * ScreenColumns + c] = LookOf(settings, cell, blink);
+            wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
         }
     }
-    Frame frame{wanted.data(), rows, width, false, PcModelCursorRow0(), PcModelCursorColumn0()};
+    Frame frame{Front.Wanted.data(),    rows,    width,    false, PcModelCursorRow0(),
+                PcModelCursorColumn0(), changed, movedFrom};
     frame.CursorVisible =
         PcModelCursorVisible() && frame.CursorRow < rows && frame.CursorColumn < width;
     PresentFrame(Front.Screen, Front.Caps, frame);
@@ -535,7 +636,8 @@ void TakeSignals() {
 // Waits up to `timeoutMs` (negative: as long as it takes) for key bytes or a
 // signal, and decodes what came; also for the device `deviceFd` (-1: none)
 // to take bytes, and true when it can. An incomplete key shortens the wait to
-// its escape timeout.
+// its escape timeout. Only as many bytes are read as the decoder has room
+// for: the rest waits in the terminal's input buffer, so no key is dropped.
 bool WaitForInput(int timeoutMs, int deviceFd = -1) {
     if (KeyDecoderWaiting(Front.Keys)) {
         int left = static_cast<int>(KeyDecoderMsUntilTimeout(Front.Keys, Now()));
@@ -543,17 +645,20 @@ bool WaitForInput(int timeoutMs, int deviceFd = -1) {
             timeoutMs = left;
         }
     }
-    // poll passes over a descriptor of -1.
-    struct pollfd watched[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}, {deviceFd, POLLOUT, 0}};
+    uint8_t bytes[KeyQueueBytes];
+    size_t room = KeyDecoderRoom(Front.Keys);
+    // poll passes over a descriptor of -1: a full queue leaves the terminal
+    // unwatched, as it would be ready at once.
+    struct pollfd watched[3] = {{room > 0 ? STDIN_FILENO : -1, POLLIN, 0},
+                                {WakePipe[0], POLLIN, 0},
+                                {deviceFd, POLLOUT, 0}};
     int ready = poll(watched, 3, timeoutMs);
     if (ready > 0) {
         if (WakePipe[0] >= 0 && watched[1].revents != 0) {
             DrainWakePipe();
         }
         if (watched[0].revents != 0) {
-            uint8_t bytes[256];
-            ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+            ssize_t got = read(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
             if (got > 0) {
                 uint32_t now = Now();
                 for (ssize_t i = 0; i < got; ++i) {
@@ -645,42 +750,67 @@ void FrontStart() {
 
 bool FrontKeyAvailable() {
     StartScreen();
-    Present();
-    WaitForInput(0);
     if (KeyDecoderHasOutput(Front.Keys)) {
-        Front.PollSeen = false;
+        Front.FruitlessPolls = 0;
         return true;
     }
-    // A poll loop that finds nothing while neither the screen nor the output
-    // moves is waiting for a person: pause a little longer each time.
+    // The terminal is asked at most every few milliseconds while the screen
+    // stands still (a print job polls once a byte; the clock costs no system
+    // call), and at once when there is a new screen to show: it goes out
+    // when no key waits.
+    uint32_t now = Now();
+    bool newScreen =
+        !Front.ShownAny || PcModelScreenGeneration() != Front.ShownGeneration || ResizePending != 0;
+    if (newScreen || now - Front.LastKeyCheckMs >= KeyCheckIntervalMs ||
+        KeyDecoderWaiting(Front.Keys)) {
+        Front.LastKeyCheckMs = now;
+        WaitForInput(0);
+        if (KeyDecoderHasOutput(Front.Keys)) {
+            Front.FruitlessPolls = 0;
+            return true;
+        }
+        Present();
+    }
+    // A poll loop that goes on finding nothing while neither the screen nor
+    // the output moves is waiting for a person: it waits for a key, a signal
+    // or a resize without waking. A print job polls once for each byte of the
+    // document it sends or drops, and the document holds at most 10,000
+    // bytes, so a job never polls that often without sending anything.
     uint32_t generation = PcModelScreenGeneration();
     uint32_t activity = OutputActivityCount();
-    if (Front.PollSeen && generation == Front.PollGeneration && activity == Front.PollActivity) {
-        Front.PollPauseMs = Front.PollPauseMs == 0 ? 1 : Front.PollPauseMs * 2;
-        if (Front.PollPauseMs > LongestPollPauseMs) {
-            Front.PollPauseMs = LongestPollPauseMs;
-        }
-        if (!BreakRequested) {
-            WaitForInput(Front.PollPauseMs);
-        }
-    } else {
-        Front.PollPauseMs = 0;
+    if (generation != Front.PollGeneration || activity != Front.PollActivity) {
+        Front.PollGeneration = generation;
+        Front.PollActivity = activity;
+        Front.FruitlessPolls = 0;
+    } else if (Front.FruitlessPolls < PollsBeforeWaiting) {
+        ++Front.FruitlessPolls;
+    } else if (!BreakRequested) {
+        Present();
+        WaitForInput(-1);
+        Front.LastKeyCheckMs = Now();
     }
-    Front.PollSeen = true;
-    Front.PollGeneration = generation;
-    Front.PollActivity = activity;
     if (KeyDecoderHasOutput(Front.Keys)) {
-        Front.PollSeen = false;
+        Front.FruitlessPolls = 0;
         return true;
     }
     return false;
 }
 
+// Keys already in the terminal's input buffer are taken without waiting:
+// while more keys wait, no frame is built (the screen after the last of them
+// is the one that counts).
+bool TakeWaitingKeys() {
+    if (!KeyDecoderHasOutput(Front.Keys)) {
+        WaitForInput(0);
+    }
+    return KeyDecoderHasOutput(Front.Keys);
+}
+
 uint8_t FrontReadCharacter() {
     StartScreen();
     for (;;) {
-        if (KeyDecoderHasOutput(Front.Keys)) {
-            Front.PollSeen = false;
+        if (TakeWaitingKeys()) {
+            Front.FruitlessPolls = 0;
             return KeyDecoderTake(Front.Keys);
         }
         if (BreakRequested) {
@@ -693,8 +823,8 @@ uint8_t FrontReadCharacter() {
 
 void FrontIdle() {
     StartScreen();
-    Present();
-    if (!KeyDecoderHasOutput(Front.Keys) && !BreakRequested) {
+    if (!TakeWaitingKeys() && !BreakRequested) {
+        Present();
         WaitForInput(-1);
     }
 }
@@ -761,8 +891,11 @@ bool FrontBreakRequested() {
 
 void FrontExit(uint8_t code) {
     // The last screen the program made is shown before the terminal is given
-    // back: where the terminal has no alternate screen, it stays in view.
-    Present();
+    // back where the terminal has no alternate screen: it stays in view.
+    // Leaving an alternate screen throws that screen away unseen.
+    if (Front.Caps.Rmcup.empty()) {
+        Present();
+    }
     RestoreTerminal();
     const std::string& text = Front.ScreenEverUp ? Front.BreakText : Front.EarlyText;
     if (!text.empty()) {
