@@ -654,6 +654,69 @@ void ForgetShown(Presenter& p, int modelRows) {
     p.ClearPending = true;
 }
 
+namespace {
+
+// Marks as done the rows that neither changed nor were left unsettled: they
+// show what they should. Gives the number of rows left to compare.
+int MarkSettledRows(const Presenter& p, const Frame& frame, bool known, std::vector<char>& done) {
+    if (!known) {
+        return frame.Rows;
+    }
+    int comparedRows = 0;
+    for (int r = 0; r < frame.Rows; ++r) {
+        done[r] = !frame.RowsChanged[r] && !p.Unsettled[r];
+        comparedRows += done[r] ? 0 : 1;
+    }
+    return comparedRows;
+}
+
+// Without a scroll plan the rows that changed have keys to work out when next
+// needed.
+void ForgetChangedKeys(Presenter& p, const Frame& frame, bool known) {
+    p.KeyKnown.resize(static_cast<size_t>(frame.Rows), false);
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (!known || frame.RowsChanged[r]) {
+            p.KeyKnown[r] = false;
+        }
+    }
+}
+
+// The rows the scroll brought where they belong need nothing more. A row
+// that moved with the scroll from a settled row is known to match; others are
+// compared.
+void SettleScrolledRows(Writer& w, const Frame& frame, const ScrollPlan& plan, bool known,
+                        const std::vector<uint64_t>& shownKeys, std::vector<char>& done) {
+    const Presenter& p = w.Screen;
+    for (int r = plan.Top; r <= plan.Bottom; ++r) {
+        int from = r + plan.Shift;
+        bool keyed = from >= plan.Top && from <= plan.Bottom;
+        bool movedAlong = keyed && known && frame.RowsMovedFrom != nullptr &&
+                          frame.RowsChanged[r] && frame.RowsMovedFrom[r] == from &&
+                          !p.Unsettled[from];
+        const Look* shown = ShownRow(w, r);
+        done[r] = movedAlong || ((!keyed || shownKeys[from] == p.WantedKeys[r]) &&
+                                 std::equal(shown, shown + frame.Width, WantedRow(frame, r)));
+    }
+}
+
+// A row sent shows what it should, but for a cell the terminal cannot write
+// (at the bottom right): such a row stays unsettled for the next frame.
+void MarkUnsettledRows(Writer& w, const Frame& frame, const std::vector<char>& touched) {
+    Presenter& p = w.Screen;
+    if (p.Unsettled.size() < static_cast<size_t>(frame.Rows)) {
+        p.Unsettled.resize(static_cast<size_t>(frame.Rows), true);
+    }
+    for (int r = 0; r < frame.Rows; ++r) {
+        if (touched[r]) {
+            const Look* shown = ShownRow(w, r);
+            p.Unsettled[r] =
+                r == p.TermRows - 1 && !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
+        }
+    }
+}
+
+}  // namespace
+
 void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     Writer w{p, caps};
     if (!frame.CursorVisible && p.ShownCursorVisible != 0) {
@@ -665,19 +728,10 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (clear) {
         ClearScreen(w, frame);
     }
-    // Rows that neither changed nor were left unsettled show what they
-    // should: they count as done from the start.
     bool known = frame.RowsChanged != nullptr && !clear &&
                  p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
     std::vector<char> done(static_cast<size_t>(frame.Rows), false);
-    int comparedRows = frame.Rows;
-    if (known) {
-        comparedRows = 0;
-        for (int r = 0; r < frame.Rows; ++r) {
-            done[r] = !frame.RowsChanged[r] && !p.Unsettled[r];
-            comparedRows += done[r] ? 0 : 1;
-        }
-    }
+    int comparedRows = MarkSettledRows(p, frame, known, done);
     std::vector<char> touched(done.size());
     for (size_t r = 0; r < done.size(); ++r) {
         touched[r] = !done[r];
@@ -688,13 +742,7 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
         plan = PlanScroll(w, frame, known, shownKeys);
     } else {
-        // The rows that changed have keys to work out when next needed.
-        p.KeyKnown.resize(static_cast<size_t>(frame.Rows), false);
-        for (int r = 0; r < frame.Rows; ++r) {
-            if (!known || frame.RowsChanged[r]) {
-                p.KeyKnown[r] = false;
-            }
-        }
+        ForgetChangedKeys(p, frame, known);
     }
     if (plan.Shift != 0) {
         for (int r = plan.Top; r <= plan.Bottom; ++r) {
@@ -705,19 +753,7 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     PresentRowsInPenSet(w, frame, plan, done);
     if (plan.Shift != 0) {
         ScrollTerminal(w, plan, ScrollPen(w, frame, plan, done));
-        // The rows the scroll brought where they belong need nothing more.
-        // A row that moved with the scroll from a settled row is known to
-        // match; others are compared.
-        for (int r = plan.Top; r <= plan.Bottom; ++r) {
-            int from = r + plan.Shift;
-            bool keyed = from >= plan.Top && from <= plan.Bottom;
-            bool movedAlong = keyed && known && frame.RowsMovedFrom != nullptr &&
-                              frame.RowsChanged[r] && frame.RowsMovedFrom[r] == from &&
-                              !p.Unsettled[from];
-            const Look* shown = ShownRow(w, r);
-            done[r] = movedAlong || ((!keyed || shownKeys[from] == p.WantedKeys[r]) &&
-                                     std::equal(shown, shown + frame.Width, WantedRow(frame, r)));
-        }
+        SettleScrolledRows(w, frame, plan, known, shownKeys, done);
     }
     PresentRemainingRows(w, frame, done);
     if (frame.CursorVisible) {
@@ -727,16 +763,5 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
             p.ShownCursorVisible = 1;
         }
     }
-    if (p.Unsettled.size() < static_cast<size_t>(frame.Rows)) {
-        p.Unsettled.resize(static_cast<size_t>(frame.Rows), true);
-    }
-    // A row sent shows what it should, but for a cell the terminal cannot
-    // write (at the bottom right).
-    for (int r = 0; r < frame.Rows; ++r) {
-        if (touched[r]) {
-            const Look* shown = ShownRow(w, r);
-            p.Unsettled[r] =
-                r == p.TermRows - 1 && !std::equal(shown, shown + frame.Width, WantedRow(frame, r));
-        }
-    }
+    MarkUnsettledRows(w, frame, touched);
 }
