@@ -530,32 +530,72 @@ void PrintTerminal(const std::string& term, const Figures& r, const Figures& l, 
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    int idleSeconds = 5;
-    int repeat = 5;
-    bool callgrind = true;
-    std::vector<std::string> terms;
+struct BenchOptions {
+    int IdleSeconds = 5;
+    int Repeat = 5;
+    bool Callgrind = true;
+    std::vector<std::string> Terms;
+};
+
+// The command line; false after printing the usage.
+bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--idle-seconds" && i + 1 < argc) {
-            idleSeconds = std::atoi(argv[++i]);
+            options.IdleSeconds = std::atoi(argv[++i]);
         } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
+            options.Repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--term" && i + 1 < argc) {
-            terms.push_back(argv[++i]);
+            options.Terms.push_back(argv[++i]);
         } else if (arg == "--no-callgrind") {
-            callgrind = false;
+            options.Callgrind = false;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--repeat N] [--term TYPE]... [--idle-seconds N] "
                          "[--no-callgrind]\n",
                          argv[0]);
-            return 2;
+            return false;
         }
     }
-    if (terms.empty())
-        terms = {"xterm-256color", "tmux-256color", "screen", "linux", "xterm"};
-    callgrind = callgrind && HaveValgrind();
+    if (options.Terms.empty())
+        options.Terms = {"xterm-256color", "tmux-256color", "screen", "linux", "xterm"};
+    return true;
+}
+
+// The reader on a built document: settled once its first page and status
+// row are up.
+Program ReaderProgram(const std::string& path) {
+    return Program{"docreader",
+                   {path},
+                   {},
+                   [](const PtyTerminal& t) {
+                       return t.RowText(t.Rows()).find("Esc: quit") != std::string::npos &&
+                              e2e::StatusLineNumber(t) == t.Rows() - 2 &&
+                              t.RowText(t.Rows() - 1)[0] != ' ';
+                   },
+                   "\x1b"};
+}
+
+// less on the same text: settled once the page's last line is up.
+Program LessProgram(const std::string& path, const std::string& lastLine) {
+    return Program{"less",
+                   {"/usr/bin/less", path},
+                   {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
+                   [lastLine](const PtyTerminal& t) {
+                       return t.RowText(t.Rows() - 1).rfind(lastLine, 0) == 0 &&
+                              t.RowText(t.Rows())[0] != ' ';
+                   },
+                   "q"};
+}
+
+int main(int argc, char** argv) {
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, options)) {
+        return 2;
+    }
+    const int repeat = options.Repeat;
+    const int idleSeconds = options.IdleSeconds;
+    const bool callgrind = options.Callgrind && HaveValgrind();
     Documents docs;
     if (!MakeDocuments(docs)) {
         std::fprintf(stderr, "bench: cannot build the benchmark documents\n");
@@ -566,36 +606,15 @@ int main(int argc, char** argv) {
     for (const std::string& line : lines)
         documentBytes += line.size() + 1;
 
-    auto readerOf = [](const std::string& path) {
-        return Program{"docreader",
-                       {path},
-                       {},
-                       [](const PtyTerminal& t) {
-                           return t.RowText(t.Rows()).find("Esc: quit") != std::string::npos &&
-                                  e2e::StatusLineNumber(t) == t.Rows() - 2 &&
-                                  t.RowText(t.Rows() - 1)[0] != ' ';
-                       },
-                       "\x1b"};
-    };
-    auto lessOf = [](const std::string& path, const std::string& lastLine) {
-        return Program{"less",
-                       {"/usr/bin/less", path},
-                       {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
-                       [lastLine](const PtyTerminal& t) {
-                           return t.RowText(t.Rows() - 1).rfind(lastLine, 0) == 0 &&
-                                  t.RowText(t.Rows())[0] != ' ';
-                       },
-                       "q"};
-    };
-    Program reader = readerOf(docs.Reader);
-    Program less = lessOf(docs.Plain, lines[23]);
-    Program floodReader = readerOf(docs.FloodReader);
-    Program floodLess = lessOf(docs.FloodPlain, "24");
+    Program reader = ReaderProgram(docs.Reader);
+    Program less = LessProgram(docs.Plain, lines[23]);
+    Program floodReader = ReaderProgram(docs.FloodReader);
+    Program floodLess = LessProgram(docs.FloodPlain, "24");
 
     std::printf(
         "Document: %zu bytes, %zu lines; 80 x 25; %d runs a terminal; callgrind %s; idle %d s\n",
         documentBytes, lines.size(), repeat, callgrind ? "on" : "off", idleSeconds);
-    for (const std::string& term : terms) {
+    for (const std::string& term : options.Terms) {
         Figures r, l;
         for (int run = 0; run < repeat; ++run) {
             RunCommands(reader, true, term, docs, r);
