@@ -22,6 +22,7 @@ const char UsageBody[] =
     "  P                       print or write to a file, where the document allows\n"
     "  F1                      a box with the keys\n"
     "  Ctrl-L                  draw the screen again\n"
+    "  Ctrl-Z                  suspend to the shell (fg brings the reader back)\n"
     "  Esc                     quit\n"
     "\n"
     "Environment:\n"

@@ -66,6 +66,52 @@ INSTANTIATE_TEST_SUITE_P(States, JobControl,
                              return param_info.param.Name;
                          });
 
+// Ctrl-Z under a shell with job control: the reader stops with the terminal
+// given back, and fg brings the page back. In a group that no shell watches
+// (the harness's own) Ctrl-Z changes nothing: nobody could continue it.
+TEST(JobControl, CtrlZSuspendsUnderAShellAndIsHarmlessWithout) {
+    PtyTerminal shell;
+    Launch launch;
+    // The harness keeps stderr for itself; an interactive shell prompts there.
+    launch.Argv = {"/bin/bash", "-c", "exec /bin/bash --norc --noprofile -i 2>&1"};
+    launch.Env = {"HISTFILE=/dev/null"};
+    ASSERT_TRUE(shell.Start(launch));
+    shell.Send("PS1='prompt''> '\r");
+    ASSERT_TRUE(shell.WaitForText("prompt>")) << shell.ScreenText();
+    shell.Send(std::string(DOCREADER_PROGRAM) + "\r");
+    ASSERT_TRUE(WaitUntil(shell, [&] { return shell.ScreenContains("Esc: quit"); }))
+        << shell.ScreenText();
+    shell.WaitQuiet();
+    std::string page = shell.ScreenText();
+    shell.Send("\x1a");
+    ASSERT_TRUE(WaitUntil(shell, [&] {
+        return !shell.AltScreen() && shell.ScreenContains("prompt>");
+    })) << shell.ScreenText();
+    EXPECT_TRUE(shell.CursorVisible());
+    shell.Send("fg\r");
+    ASSERT_TRUE(WaitUntil(shell, [&] { return shell.AltScreen() && shell.ScreenText() == page; }))
+        << shell.ScreenText();
+    shell.Send("\x1b");
+    ASSERT_TRUE(WaitUntil(shell, [&] {
+        return !shell.AltScreen() && shell.ScreenContains("prompt>");
+    })) << shell.ScreenText();
+    shell.Send("exit\r");
+    EXPECT_TRUE(shell.WaitExit(3000).Finished);
+
+    PtyTerminal alone;
+    ASSERT_TRUE(StartFixture(alone));
+    std::string alonePage = alone.ScreenText();
+    alone.Send("\x1a");
+    alone.WaitQuiet();
+    EXPECT_FALSE(alone.Stopped());
+    ASSERT_TRUE(WaitUntil(alone, [&] {
+        return alone.AltScreen() && alone.ScreenText() == alonePage;
+    })) << alone.ScreenText();
+    ASSERT_TRUE(KeyAndWaitForLine(alone, "\x1bOB", 24)) << alone.ScreenText();
+    alone.Send("\x1b");
+    EXPECT_TRUE(alone.WaitExit(2000).Finished);
+}
+
 // A stop the reader cannot see (SIGSTOP) and the continue after it: the
 // terminal may have been changed meanwhile, so it is set up and redrawn.
 TEST(JobControl, ContinueAfterAnUnseenStopRedraws) {

@@ -54,6 +54,12 @@ constexpr uint32_t PollsBeforeWaiting = 40000;
 constexpr uint8_t BreakCharacter = 3;
 // The key that redraws the terminal; the reader itself never sees it.
 constexpr uint8_t RedrawKey = 0x0C;
+// Ctrl-Z: the terminal's own suspend key, which the raw terminal no longer
+// turns into SIGTSTP; the front does, and the reader never sees it either.
+constexpr uint8_t SuspendKey = 0x1A;
+// StopPending: a stop sent from outside, or asked for by Ctrl-Z.
+constexpr sig_atomic_t StopFromSignal = 1;
+constexpr sig_atomic_t StopFromKey = 2;
 
 struct TerminalFront {
     bool Started = false;
@@ -193,7 +199,7 @@ void OnStop(int) {
     if (!ScreenIsUp) {
         kill(getpid(), SIGSTOP);
     } else {
-        StopPending = 1;
+        StopPending = StopFromSignal;
         WakeMainLoop();
     }
     errno = savedErrno;
@@ -589,6 +595,7 @@ void DrainWakePipe() {
 // A stop: the terminal is given back as at the end, the process stops, and
 // when it goes on the terminal is taken again and redrawn whole.
 void Suspend() {
+    bool askedByKey = StopPending == StopFromKey;
     StopPending = 0;
     bool wasUp = Front.ScreenUp;
     RestoreTerminal();
@@ -600,9 +607,11 @@ void Suspend() {
     ContinuePending = 0;
     raise(SIGTSTP);
     // The system drops a SIGTSTP for a process group that no shell watches
-    // (one whose session leader is the reader itself): the stop was asked for
-    // all the same, and SIGCONT ends it.
-    if (ContinuePending == 0) {
+    // (one whose session leader is the reader itself): a stop sent from
+    // outside was asked for all the same, and SIGCONT ends it. Ctrl-Z there
+    // does what it does to any terminal program: nothing, as nobody could
+    // continue the reader.
+    if (ContinuePending == 0 && !askedByKey) {
         kill(getpid(), SIGSTOP);
     }
     InstallStopHandler();
@@ -664,6 +673,8 @@ bool WaitForInput(int timeoutMs, int deviceFd = -1) {
                 for (ssize_t i = 0; i < got; ++i) {
                     if (bytes[i] == RedrawKey) {
                         ForgetShownScreen();
+                    } else if (bytes[i] == SuspendKey) {
+                        StopPending = StopFromKey;
                     } else {
                         KeyDecoderFeed(Front.Keys, bytes[i], now);
                     }
