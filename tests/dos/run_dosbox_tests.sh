@@ -44,6 +44,11 @@ done
 status=0
 for machine in "${machines[@]}"; do
   "$host_build/dos_scenarios" check "$here/scenarios.txt" "$machine" \
-    "$work/$machine" "$work/$machine-host" || status=1
+    "$work/$machine" "$work/$machine-host" | tee -a "$work/results.txt"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
+passed=$(grep -c '^ok ' "$work/results.txt" || true)
+failed=$(grep -c '^FAIL ' "$work/results.txt" || true)
+echo "DOSBox: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] || status=1
 exit $status
