@@ -49,21 +49,6 @@ bool ReadAll(int fd, size_t limit, std::vector<uint8_t>& bytes, std::string& err
     }
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 mode_t CurrentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -168,6 +153,21 @@ bool FillTemporary(int fd, const OutputPlan& plan, const std::vector<uint8_t>& b
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
 
 bool ReadFileUpTo(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                   std::string& error) {

@@ -24,6 +24,9 @@ constexpr size_t ReaderReadLimit = 64 * 1024 * 1024;
 bool ReadFileUpTo(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                   std::string& error);
 
+// Writes all of `bytes` to `fd`, going on after an interrupted write.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes);
+
 // A file by its device and inode; Exists false when there is none.
 struct FileIdentity {
     bool Exists = false;

@@ -11,27 +11,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/file_io.h"
 #include "tools/signal_cleanup.h"
 
 namespace builder {
 namespace {
 
 constexpr char ProgramName[] = "reader";
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
 
 // Runs the program at `path` as the terminal's foreground job and waits. The
 // terminal sends Ctrl-C to the reader and the builder alike: the reader acts
