@@ -73,7 +73,7 @@ constexpr int kFloodKeys = 2000;
 struct Documents {
     std::string Dir;
     std::string Reader;  // the reader with the prose inside
-    std::string Plain;   // the same lines for less
+    std::string Plain;   // the title and the same lines for less
     std::string FloodReader, FloodPlain;
     std::string PrintReader;  // 200 style codes that a job without Epson codes drops
     std::string Printer;      // the file that stands for LPT1
@@ -97,6 +97,10 @@ bool MakeDocuments(Documents& docs) {
         std::ofstream plain(docs.Plain);
         std::ofstream source(docs.Dir + "/source.txt");
         source << "f Benchmark document\n";
+        // less shows the title as its first line: both programs then have
+        // the same text on the same rows, and each command brings in the
+        // same lines.
+        plain << " Benchmark document\n";
         for (const std::string& line : DocumentLines()) {
             plain << line << '\n';
             source << line << '\n';
@@ -579,7 +583,10 @@ Program ReaderProgram(const std::string& path) {
 // less on the same text: settled once the page's last line is up.
 Program LessProgram(const std::string& path, const std::string& lastLine) {
     return Program{"less",
-                   {"/usr/bin/less", path},
+                   // A page of 22 lines, as the reader's page forward and
+                   // back keep one line of its 23: both programs then show
+                   // the same lines on rows 2 to 24 after each command.
+                   {"/usr/bin/less", "-z-3", path},
                    {"LESS=", "LESSHISTFILE=-", "LESSKEY=/dev/null"},
                    [lastLine](const PtyTerminal& t) {
                        return t.RowText(t.Rows() - 1).rfind(lastLine, 0) == 0 &&
@@ -607,7 +614,7 @@ int main(int argc, char** argv) {
         documentBytes += line.size() + 1;
 
     Program reader = ReaderProgram(docs.Reader);
-    Program less = LessProgram(docs.Plain, lines[23]);
+    Program less = LessProgram(docs.Plain, lines[22]);
     Program floodReader = ReaderProgram(docs.FloodReader);
     Program floodLess = LessProgram(docs.FloodPlain, "24");
 

@@ -92,7 +92,8 @@ def main():
     work = tempfile.mkdtemp(prefix="docreader-dump-")
     lines = document_lines()
     with open(os.path.join(work, "document.txt"), "w") as f:
-        f.write("".join(l + "\n" for l in lines))
+        # The title as less's first line, as the benchmark gives it.
+        f.write(" Benchmark document\n" + "".join(l + "\n" for l in lines))
     with open(os.path.join(work, "source.txt"), "w") as f:
         f.write("f Benchmark document\n" + "".join(l + "\n" for l in lines))
     reader = os.path.join(work, "reader")
@@ -103,7 +104,7 @@ def main():
 
     env = dict(os.environ, TERM=args.term, LANG=args.locale, LC_ALL=args.locale,
                LESS="", LESSHISTFILE="-", LESSKEY="/dev/null")
-    argv = ["/usr/bin/less", os.path.join(work, "document.txt")] if args.less else [reader]
+    argv = ["/usr/bin/less", "-z-3", os.path.join(work, "document.txt")] if args.less else [reader]
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", args.rows, 80, 0, 0))
