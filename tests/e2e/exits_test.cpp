@@ -29,6 +29,37 @@ TEST(Exit, EscClearsAndRestoresTheTerminal) {
     EXPECT_FALSE(terminal.ScreenContains("Line 0"));
 }
 
+// Where there is no alternate screen the shut-down's screen stays in view:
+// cleared, with the cursor home and visible; an end without the shut-down
+// (Ctrl-Break) leaves the page in view and the cursor at the bottom, where
+// the "^C" line goes.
+TEST(Exit, WithoutAnAlternateScreenTheLastScreenStaysInView) {
+    struct Case {
+        const char* Name;
+        bool Break;
+        bool Cleared;
+        int CursorRow;
+    };
+    for (const Case& c : {Case{"Esc", false, true, 1}, Case{"Ctrl-Break", true, false, 25}}) {
+        SCOPED_TRACE(c.Name);
+        PtyTerminal terminal;
+        ReaderLaunch launch;
+        launch.Term = "linux";
+        ASSERT_TRUE(StartFixture(terminal, launch));
+        if (c.Break) {
+            terminal.Signal(SIGINT);
+        } else {
+            terminal.Send("\x1b");
+        }
+        ExitStatus status = terminal.WaitExit(1000);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_EQ(terminal.ScreenContains("Line 0"), !c.Cleared) << terminal.ScreenText();
+        EXPECT_EQ(terminal.CursorRow(), c.CursorRow);
+        EXPECT_EQ(terminal.CursorColumn(), 1);
+        ExpectTerminalRestored(terminal);
+    }
+}
+
 TEST(Exit, TheDeliveredReaderStartsWithItsManualAndQuitsCleanly) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartReader(terminal, ReaderLaunch{})) << terminal.ScreenText();

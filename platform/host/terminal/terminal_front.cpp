@@ -290,9 +290,9 @@ void TerminalSize(int& rows, int& width) {
 }
 
 // The bytes that give the terminal back: attributes and colours off, the
-// whole screen as scroll region, the cursor at the bottom left and visible,
-// the normal screen. Also kept ready for the signal handlers, which know
-// nothing of the terminal's state; the normal way out (`known`) leaves out
+// whole screen as scroll region, the cursor visible (at the bottom left
+// unless the program showed it somewhere), the normal screen. Also kept ready for the signal
+// handlers, which know nothing of the terminal's state; the normal way out (`known`) leaves out
 // what the terminal already has: the pen when it is plain, the colours an
 // ANSI attribute reset resets anyway, the scroll region (a frame never ends
 // with one set), the cursor when visible, and the cursor's place on an
@@ -304,9 +304,11 @@ std::string RestoreSequence(bool known) {
     std::string s;
     if (!known || p.CurrentPen != PlainPen) {
         s += c.Sgr0;
-        bool ansiReset =
-            c.Sgr0.size() >= 3 && (c.Sgr0.compare(c.Sgr0.size() - 3, 3, "\x1b[m") == 0 ||
-                                   c.Sgr0.find("\x1b[0m") != std::string::npos);
+        // An SGR 0 anywhere in sgr0 (`\e[m`, `\e[0m`, `\e[0;10m`) resets
+        // the colours too.
+        bool ansiReset = c.Sgr0.find("\x1b[m") != std::string::npos ||
+                         c.Sgr0.find("\x1b[0m") != std::string::npos ||
+                         c.Sgr0.find("\x1b[0;") != std::string::npos;
         if (Front.Colours != Palette::Monochrome && (!known || !ansiReset)) {
             s += c.Op;
         }
@@ -315,7 +317,10 @@ std::string RestoreSequence(bool known) {
         if (!known) {
             s += Filled(c.Csr, 0, termRows - 1);
         }
-        if (!known || c.Rmcup.empty()) {
+        // A cursor the program shows stays where it put it (after the
+        // shut-down: home on the cleared screen); a hidden one comes back at
+        // the bottom left, below what stays in view.
+        if (!known || (c.Rmcup.empty() && p.ShownCursorVisible != 1)) {
             s += Filled(c.Cup, termRows - 1, 0);
         }
     }
