@@ -25,6 +25,11 @@ struct PcState {
     uint8_t VideoMode = 3;
     uint8_t MonochromeRam[VideoRamBytes];
     uint8_t ColourRam[VideoRamBytes];
+    // A reset blanks each RAM only when something first reaches it: a
+    // program shown on one adapter never touches the other RAM, whose pages
+    // then stay out of memory.
+    bool MonochromeBlankPending = false;
+    bool ColourBlankPending = false;
     uint8_t CursorColumn0 = 0;
     uint8_t CursorRow0 = 0;
     uint8_t CursorStart = 6;
@@ -47,11 +52,26 @@ struct PcState {
 
 PcState ThePc;
 
+void FillRam(uint8_t* ram) {
+    for (uint32_t i = 0; i < VideoRamBytes; i += 2) {
+        ram[i] = LowByte(BlankCell);
+        ram[i + 1] = HighByte(BlankCell);
+    }
+}
+
+uint8_t* ReachedRam(uint8_t* ram, bool& blankPending) {
+    if (blankPending) {
+        FillRam(ram);
+        blankPending = false;
+    }
+    return ram;
+}
+
 uint8_t* RamOf(uint16_t segment) {
     if (segment == MonochromeSegment)
-        return ThePc.MonochromeRam;
+        return ReachedRam(ThePc.MonochromeRam, ThePc.MonochromeBlankPending);
     if (segment == ColourSegment)
-        return ThePc.ColourRam;
+        return ReachedRam(ThePc.ColourRam, ThePc.ColourBlankPending);
     return nullptr;
 }
 
@@ -61,13 +81,6 @@ uint8_t* DisplayedRam() {
 
 uint16_t ScreenBytes() {
     return static_cast<uint16_t>(ThePc.Rows * BytesPerRow);
-}
-
-void FillRam(uint8_t* ram) {
-    for (uint32_t i = 0; i < VideoRamBytes; i += 2) {
-        ram[i] = LowByte(BlankCell);
-        ram[i + 1] = HighByte(BlankCell);
-    }
 }
 
 void NoteScreenChange() {
@@ -253,8 +266,8 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     } else {
         ThePc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
     }
-    FillRam(ThePc.MonochromeRam);
-    FillRam(ThePc.ColourRam);
+    ThePc.MonochromeBlankPending = true;
+    ThePc.ColourBlankPending = true;
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
     ThePc.CursorStart = NormalCursorStartOf(adapter);
