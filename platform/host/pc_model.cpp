@@ -25,11 +25,12 @@ struct PcState {
     uint8_t VideoMode = 3;
     uint8_t MonochromeRam[VideoRamBytes];
     uint8_t ColourRam[VideoRamBytes];
-    // A reset blanks each RAM only when something first reaches it: a
-    // program shown on one adapter never touches the other RAM, whose pages
-    // then stay out of memory.
-    bool MonochromeBlankPending = false;
-    bool ColourBlankPending = false;
+    // A reset (or a mode set that clears) blanks each 4 KB page of a RAM
+    // only when something first reaches it, one bit a page: a program shown
+    // on one adapter never touches the other RAM, nor the pages past its
+    // screen, and those then stay out of memory.
+    uint8_t MonochromeBlankPages = 0;
+    uint8_t ColourBlankPages = 0;
     uint8_t CursorColumn0 = 0;
     uint8_t CursorRow0 = 0;
     uint8_t CursorStart = 6;
@@ -52,31 +53,52 @@ struct PcState {
 
 PcState ThePc;
 
-void FillRam(uint8_t* ram) {
-    for (uint32_t i = 0; i < VideoRamBytes; i += 2) {
-        ram[i] = LowByte(BlankCell);
-        ram[i + 1] = HighByte(BlankCell);
-    }
+constexpr uint32_t RamPageBytes = 4096;
+constexpr uint32_t RamPages = VideoRamBytes / RamPageBytes;
+static_assert(RamPages == 8, "one bit a page");
+
+uint8_t* BlankPagesOf(uint16_t segment) {
+    if (segment == MonochromeSegment)
+        return &ThePc.MonochromeBlankPages;
+    if (segment == ColourSegment)
+        return &ThePc.ColourBlankPages;
+    return nullptr;
 }
 
-uint8_t* ReachedRam(uint8_t* ram, bool& blankPending) {
-    if (blankPending) {
-        FillRam(ram);
-        blankPending = false;
+// The RAM of `segment` (nullptr: no memory there), with the pages that hold
+// its bytes from `offset` on, `bytes` of them (wrapping at the RAM's end),
+// blanked where a reset left them to be.
+uint8_t* ReachRam(uint16_t segment, uint32_t offset, uint32_t bytes) {
+    uint8_t* pending = BlankPagesOf(segment);
+    if (pending == nullptr)
+        return nullptr;
+    uint8_t* ram = segment == MonochromeSegment ? ThePc.MonochromeRam : ThePc.ColourRam;
+    if (*pending == 0 || bytes == 0)
+        return ram;
+    uint32_t first = (offset & WrapMask) / RamPageBytes;
+    uint32_t last = ((offset & WrapMask) + bytes - 1) / RamPageBytes;
+    for (uint32_t i = first; i <= last && i < first + RamPages; ++i) {
+        uint32_t page = i % RamPages;
+        if (*pending & (1u << page)) {
+            uint8_t* cells = ram + page * RamPageBytes;
+            for (uint32_t b = 0; b < RamPageBytes; b += 2) {
+                cells[b] = LowByte(BlankCell);
+                cells[b + 1] = HighByte(BlankCell);
+            }
+            *pending = static_cast<uint8_t>(*pending & ~(1u << page));
+        }
     }
     return ram;
 }
 
-uint8_t* RamOf(uint16_t segment) {
-    if (segment == MonochromeSegment)
-        return ReachedRam(ThePc.MonochromeRam, ThePc.MonochromeBlankPending);
-    if (segment == ColourSegment)
-        return ReachedRam(ThePc.ColourRam, ThePc.ColourBlankPending);
-    return nullptr;
+// Every cell of the RAM blank from now on.
+void BlankRam(uint16_t segment) {
+    if (uint8_t* pending = BlankPagesOf(segment))
+        *pending = (1u << RamPages) - 1;
 }
 
-uint8_t* DisplayedRam() {
-    return RamOf(PcModelDisplaySegment());
+uint8_t* ReachDisplayedRam(uint32_t offset, uint32_t bytes) {
+    return ReachRam(PcModelDisplaySegment(), offset, bytes);
 }
 
 uint16_t ScreenBytes() {
@@ -161,7 +183,7 @@ void SetMode(uint8_t mode, bool clear) {
     ThePc.VideoMode = mode;
     ThePc.Rows = 25;
     if (clear)
-        FillRam(DisplayedRam());
+        BlankRam(PcModelDisplaySegment());
     MarkAllRows();
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
@@ -266,8 +288,8 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     } else {
         ThePc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
     }
-    ThePc.MonochromeBlankPending = true;
-    ThePc.ColourBlankPending = true;
+    BlankRam(MonochromeSegment);
+    BlankRam(ColourSegment);
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
     ThePc.CursorStart = NormalCursorStartOf(adapter);
@@ -326,14 +348,14 @@ uint16_t PcModelDisplaySegment() {
 }
 
 uint16_t PcModelCell(uint8_t column, uint8_t row) {
-    const uint8_t* ram = DisplayedRam();
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
+    const uint8_t* ram = ReachDisplayedRam(offset, 2);
     return MakeWord(ram[(offset + 1) & WrapMask], ram[offset & WrapMask]);
 }
 
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
-    if (StoreCell(DisplayedRam(), offset, cell))
+    if (StoreCell(ReachDisplayedRam(offset, 2), offset, cell))
         NoteCellChange(offset);
 }
 
@@ -367,7 +389,8 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
             PcModelSetCell(column, toRow, PcModelCell(column, fromRow));
         return;
     }
-    uint8_t* ram = DisplayedRam();
+    ReachDisplayedRam(from, bytes);
+    uint8_t* ram = ReachDisplayedRam(to, bytes);
     if (std::memcmp(ram + to, ram + from, bytes) != 0) {
         std::memmove(ram + to, ram + from, bytes);
         uint8_t source = ThePc.RowChanged[fromRow - 1] ? ThePc.RowMovedFrom[fromRow - 1]
@@ -389,7 +412,7 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
             PcModelSetCell(column, row, cell);
         return;
     }
-    uint8_t* ram = DisplayedRam() + offset;
+    uint8_t* ram = ReachDisplayedRam(offset, bytes) + offset;
     bool changed = false;
     for (uint32_t i = 0; i < bytes; i += 2) {
         changed = changed || ram[i] != LowByte(cell) || ram[i + 1] != HighByte(cell);
@@ -401,8 +424,12 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {
-    const uint8_t* ram = RamOf(segment);
-    return ram != nullptr ? ram : DisplayedRam();
+    const uint8_t* ram = ReachRam(segment, 0, VideoRamBytes);
+    return ram != nullptr ? ram : ReachDisplayedRam(0, VideoRamBytes);
+}
+
+const uint8_t* PcModelScreenRam() {
+    return ReachDisplayedRam(0, ScreenBytes());
 }
 
 uint8_t PcModelCursorColumn0() {
@@ -515,7 +542,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     // wrap brings it back onto the screen.
     if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes())
         ++ThePc.StrayStores;
-    uint8_t* ram = RamOf(segment);
+    uint8_t* ram = ReachRam(segment, offset, 2);
     if (ram == nullptr)
         return;  // no memory there: the store goes nowhere
     bool changed = StoreCell(ram, offset, cell);

@@ -588,7 +588,7 @@ void Present() {
         std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
     }
     TakeMovedRows(movedFrom, rows);
-    const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
+    const uint8_t* ram = PcModelScreenRam();
     for (int r = 0; r < rows; ++r) {
         if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
