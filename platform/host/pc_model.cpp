@@ -25,12 +25,13 @@ struct PcState {
     uint8_t VideoMode = 3;
     uint8_t MonochromeRam[VideoRamBytes];
     uint8_t ColourRam[VideoRamBytes];
-    // A reset (or a mode set that clears) blanks each 4 KB page of a RAM
-    // only when something first reaches it, one bit a page: a program shown
-    // on one adapter never touches the other RAM, nor the pages past its
-    // screen, and those then stay out of memory.
-    uint8_t MonochromeBlankPages = 0;
-    uint8_t ColourBlankPages = 0;
+    // A reset (or a mode set that clears) blanks a RAM only as far as
+    // something reaches it: its bytes from ...Blanked on are blanked, 4 KB
+    // at a time, when first reached. A program shown on one adapter never
+    // touches the other RAM, nor the pages past its screen, and those then
+    // stay out of memory.
+    uint32_t MonochromeBlanked = VideoRamBytes;
+    uint32_t ColourBlanked = VideoRamBytes;
     uint8_t CursorColumn0 = 0;
     uint8_t CursorRow0 = 0;
     uint8_t CursorStart = 6;
@@ -54,47 +55,45 @@ struct PcState {
 PcState ThePc;
 
 constexpr uint32_t RamPageBytes = 4096;
-constexpr uint32_t RamPages = VideoRamBytes / RamPageBytes;
-static_assert(RamPages == 8, "one bit a page");
 
-uint8_t* BlankPagesOf(uint16_t segment) {
+uint32_t* BlankedOf(uint16_t segment) {
     if (segment == MonochromeSegment)
-        return &ThePc.MonochromeBlankPages;
+        return &ThePc.MonochromeBlanked;
     if (segment == ColourSegment)
-        return &ThePc.ColourBlankPages;
+        return &ThePc.ColourBlanked;
     return nullptr;
 }
 
-// The RAM of `segment` (nullptr: no memory there), with the pages that hold
-// its bytes from `offset` on, `bytes` of them (wrapping at the RAM's end),
-// blanked where a reset left them to be.
+void BlankCells(uint8_t* ram, uint32_t bytes) {
+    for (uint32_t i = 0; i < bytes; i += 2) {
+        ram[i] = LowByte(BlankCell);
+        ram[i + 1] = HighByte(BlankCell);
+    }
+}
+
+// The RAM of `segment` (nullptr: no memory there), blanked where a reset
+// left it to be up to its bytes from `offset` on, `bytes` of them. A run that
+// wraps over the RAM's end reaches all of it.
 uint8_t* ReachRam(uint16_t segment, uint32_t offset, uint32_t bytes) {
-    uint8_t* pending = BlankPagesOf(segment);
-    if (pending == nullptr)
+    uint32_t* blanked = BlankedOf(segment);
+    if (blanked == nullptr)
         return nullptr;
     uint8_t* ram = segment == MonochromeSegment ? ThePc.MonochromeRam : ThePc.ColourRam;
-    if (*pending == 0 || bytes == 0)
-        return ram;
-    uint32_t first = (offset & WrapMask) / RamPageBytes;
-    uint32_t last = ((offset & WrapMask) + bytes - 1) / RamPageBytes;
-    for (uint32_t i = first; i <= last && i < first + RamPages; ++i) {
-        uint32_t page = i % RamPages;
-        if (*pending & (1u << page)) {
-            uint8_t* cells = ram + page * RamPageBytes;
-            for (uint32_t b = 0; b < RamPageBytes; b += 2) {
-                cells[b] = LowByte(BlankCell);
-                cells[b + 1] = HighByte(BlankCell);
-            }
-            *pending = static_cast<uint8_t>(*pending & ~(1u << page));
-        }
+    uint32_t end = (offset & WrapMask) + bytes;
+    if (end > *blanked) {
+        uint32_t upTo = end >= VideoRamBytes
+                            ? VideoRamBytes
+                            : (end + RamPageBytes - 1) / RamPageBytes * RamPageBytes;
+        BlankCells(ram + *blanked, upTo - *blanked);
+        *blanked = upTo;
     }
     return ram;
 }
 
 // Every cell of the RAM blank from now on.
 void BlankRam(uint16_t segment) {
-    if (uint8_t* pending = BlankPagesOf(segment))
-        *pending = (1u << RamPages) - 1;
+    if (uint32_t* blanked = BlankedOf(segment))
+        *blanked = 0;
 }
 
 uint8_t* ReachDisplayedRam(uint32_t offset, uint32_t bytes) {
