@@ -18,20 +18,23 @@ constexpr uint16_t WrapMask = VideoRamBytes - 1;
 constexpr uint16_t BytesPerRow = 160;
 constexpr uint16_t BlankCell = 0x0720;
 
+// One adapter's video RAM. A reset (or a mode set that clears) blanks it only
+// as far as something reaches it: its bytes from Blanked on are blanked, 4 KB
+// at a time, when first reached. A program shown on one adapter never touches
+// the other RAM, nor the pages past its screen, and those then stay out of
+// memory.
+struct VideoRam {
+    uint8_t Bytes[VideoRamBytes];
+    uint32_t Blanked = VideoRamBytes;
+};
+
 struct PcState {
     AdapterKind Adapter = AdapterKind::Vga;
     uint8_t Rows = 25;
     uint8_t DisplayRows = 0;  // set by the front, not yet taken on (0: none)
     uint8_t VideoMode = 3;
-    uint8_t MonochromeRam[VideoRamBytes];
-    uint8_t ColourRam[VideoRamBytes];
-    // A reset (or a mode set that clears) blanks a RAM only as far as
-    // something reaches it: its bytes from ...Blanked on are blanked, 4 KB
-    // at a time, when first reached. A program shown on one adapter never
-    // touches the other RAM, nor the pages past its screen, and those then
-    // stay out of memory.
-    uint32_t MonochromeBlanked = VideoRamBytes;
-    uint32_t ColourBlanked = VideoRamBytes;
+    VideoRam MonochromeRam;
+    VideoRam ColourRam;
     uint8_t CursorColumn0 = 0;
     uint8_t CursorRow0 = 0;
     uint8_t CursorStart = 6;
@@ -56,44 +59,43 @@ PcState ThePc;
 
 constexpr uint32_t RamPageBytes = 4096;
 
-uint32_t* BlankedOf(uint16_t segment) {
+VideoRam* RamOf(uint16_t segment) {
     if (segment == MonochromeSegment)
-        return &ThePc.MonochromeBlanked;
+        return &ThePc.MonochromeRam;
     if (segment == ColourSegment)
-        return &ThePc.ColourBlanked;
+        return &ThePc.ColourRam;
     return nullptr;
 }
 
-void BlankCells(uint8_t* ram, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; i += 2) {
-        ram[i] = LowByte(BlankCell);
-        ram[i + 1] = HighByte(BlankCell);
+// Blanks the RAM's cells from its mark up to `end` (a page boundary past it,
+// or the RAM's end).
+void RaiseBlanked(VideoRam& ram, uint32_t end) {
+    uint32_t upTo = end >= VideoRamBytes ? VideoRamBytes
+                                         : (end + RamPageBytes - 1) / RamPageBytes * RamPageBytes;
+    for (uint32_t i = ram.Blanked; i < upTo; i += 2) {
+        ram.Bytes[i] = LowByte(BlankCell);
+        ram.Bytes[i + 1] = HighByte(BlankCell);
     }
+    ram.Blanked = upTo;
 }
 
 // The RAM of `segment` (nullptr: no memory there), blanked where a reset
 // left it to be up to its bytes from `offset` on, `bytes` of them. A run that
 // wraps over the RAM's end reaches all of it.
 uint8_t* ReachRam(uint16_t segment, uint32_t offset, uint32_t bytes) {
-    uint32_t* blanked = BlankedOf(segment);
-    if (blanked == nullptr)
+    VideoRam* ram = RamOf(segment);
+    if (ram == nullptr)
         return nullptr;
-    uint8_t* ram = segment == MonochromeSegment ? ThePc.MonochromeRam : ThePc.ColourRam;
     uint32_t end = (offset & WrapMask) + bytes;
-    if (end > *blanked) {
-        uint32_t upTo = end >= VideoRamBytes
-                            ? VideoRamBytes
-                            : (end + RamPageBytes - 1) / RamPageBytes * RamPageBytes;
-        BlankCells(ram + *blanked, upTo - *blanked);
-        *blanked = upTo;
-    }
-    return ram;
+    if (end > ram->Blanked)
+        RaiseBlanked(*ram, end);
+    return ram->Bytes;
 }
 
 // Every cell of the RAM blank from now on.
 void BlankRam(uint16_t segment) {
-    if (uint32_t* blanked = BlankedOf(segment))
-        *blanked = 0;
+    if (VideoRam* ram = RamOf(segment))
+        ram->Blanked = 0;
 }
 
 uint8_t* ReachDisplayedRam(uint32_t offset, uint32_t bytes) {
