@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/terminal/term_keys.h"
@@ -422,6 +423,52 @@ TEST(KeyDecoder, AddedSequencesWinOverTheBuiltInForms) {
     }
     EXPECT_EQ(Drain(d), (Chars{0, 0x84, 0, 0x54, 0, 0x48}));
 }
+
+// Added sequences that begin one another, or a built-in form, decoded as the
+// bytes arrive (no escape timeout passes): the one the bytes complete counts
+// at once, and one still incomplete holds back the built-in form it extends.
+struct AddedCase {
+    const char* Name;
+    std::vector<std::pair<const char*, uint8_t>> Added;
+    std::string Bytes;
+    Chars Expected;
+};
+
+void PrintTo(const AddedCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const AddedCase AddedCases[] = {
+    {"a longer one waits past the built-in form it begins",
+     {{"\x1b[Az", 0x84}},
+     "\x1b[Az",
+     Ext(0x84)},
+    {"one that a longer one begins counts at once",
+     {{"\x1b[99z", 0x84}, {"\x1b[9", 0x85}},
+     "\x1b[9",
+     Ext(0x85)},
+    {"ones that differ in a byte are not taken",
+     {{"\x1b[7", 0x85}, {"\x1b[9", 0x86}},
+     "\x1b[8~",
+     Ext(0x4F)},
+};
+
+class AddedSequences : public ::testing::TestWithParam<AddedCase> {};
+
+TEST_P(AddedSequences, AmongThemselvesAndTheBuiltInForms) {
+    const AddedCase& c = GetParam();
+    KeyDecoder d;
+    KeyDecoderReset(d, true);
+    for (const auto& added : c.Added) {
+        ASSERT_TRUE(KeyDecoderAddSequence(d, added.first, added.second));
+    }
+    for (char byte : c.Bytes) {
+        KeyDecoderFeed(d, static_cast<uint8_t>(byte), 0);
+    }
+    EXPECT_EQ(Drain(d), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, AddedSequences, ::testing::ValuesIn(AddedCases));
 
 TEST(KeyDecoder, AFullQueueDropsWholeKeys) {
     KeyDecoder d;

@@ -18,13 +18,23 @@ constexpr uint16_t WrapMask = VideoRamBytes - 1;
 constexpr uint16_t BytesPerRow = 160;
 constexpr uint16_t BlankCell = 0x0720;
 
+// One adapter's video RAM. A reset (or a mode set that clears) blanks it only
+// as far as something reaches it: its bytes from Blanked on are blanked, 4 KB
+// at a time, when first reached. A program shown on one adapter never touches
+// the other RAM, nor the pages past its screen, and those then stay out of
+// memory.
+struct VideoRam {
+    uint8_t Bytes[VideoRamBytes];
+    uint32_t Blanked = VideoRamBytes;
+};
+
 struct PcState {
     AdapterKind Adapter = AdapterKind::Vga;
     uint8_t Rows = 25;
     uint8_t DisplayRows = 0;  // set by the front, not yet taken on (0: none)
     uint8_t VideoMode = 3;
-    uint8_t MonochromeRam[VideoRamBytes];
-    uint8_t ColourRam[VideoRamBytes];
+    VideoRam MonochromeRam;
+    VideoRam ColourRam;
     uint8_t CursorColumn0 = 0;
     uint8_t CursorRow0 = 0;
     uint8_t CursorStart = 6;
@@ -47,27 +57,53 @@ struct PcState {
 
 PcState ThePc;
 
-uint8_t* RamOf(uint16_t segment) {
+constexpr uint32_t RamPageBytes = 4096;
+
+VideoRam* RamOf(uint16_t segment) {
     if (segment == MonochromeSegment)
-        return ThePc.MonochromeRam;
+        return &ThePc.MonochromeRam;
     if (segment == ColourSegment)
-        return ThePc.ColourRam;
+        return &ThePc.ColourRam;
     return nullptr;
 }
 
-uint8_t* DisplayedRam() {
-    return RamOf(PcModelDisplaySegment());
+// Blanks the RAM's cells from its mark up to `end` (a page boundary past it,
+// or the RAM's end).
+void RaiseBlanked(VideoRam& ram, uint32_t end) {
+    uint32_t upTo = end >= VideoRamBytes ? VideoRamBytes
+                                         : (end + RamPageBytes - 1) / RamPageBytes * RamPageBytes;
+    for (uint32_t i = ram.Blanked; i < upTo; i += 2) {
+        ram.Bytes[i] = LowByte(BlankCell);
+        ram.Bytes[i + 1] = HighByte(BlankCell);
+    }
+    ram.Blanked = upTo;
+}
+
+// The RAM of `segment` (nullptr: no memory there), blanked where a reset
+// left it to be up to its bytes from `offset` on, `bytes` of them. A run that
+// wraps over the RAM's end reaches all of it.
+uint8_t* ReachRam(uint16_t segment, uint32_t offset, uint32_t bytes) {
+    VideoRam* ram = RamOf(segment);
+    if (ram == nullptr)
+        return nullptr;
+    uint32_t end = (offset & WrapMask) + bytes;
+    if (end > ram->Blanked)
+        RaiseBlanked(*ram, end);
+    return ram->Bytes;
+}
+
+// Every cell of the RAM blank from now on.
+void BlankRam(uint16_t segment) {
+    if (VideoRam* ram = RamOf(segment))
+        ram->Blanked = 0;
+}
+
+uint8_t* ReachDisplayedRam(uint32_t offset, uint32_t bytes) {
+    return ReachRam(PcModelDisplaySegment(), offset, bytes);
 }
 
 uint16_t ScreenBytes() {
     return static_cast<uint16_t>(ThePc.Rows * BytesPerRow);
-}
-
-void FillRam(uint8_t* ram) {
-    for (uint32_t i = 0; i < VideoRamBytes; i += 2) {
-        ram[i] = LowByte(BlankCell);
-        ram[i + 1] = HighByte(BlankCell);
-    }
 }
 
 void NoteScreenChange() {
@@ -148,7 +184,7 @@ void SetMode(uint8_t mode, bool clear) {
     ThePc.VideoMode = mode;
     ThePc.Rows = 25;
     if (clear)
-        FillRam(DisplayedRam());
+        BlankRam(PcModelDisplaySegment());
     MarkAllRows();
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
@@ -253,8 +289,8 @@ void PcModelReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
     } else {
         ThePc.VideoMode = adapter == AdapterKind::Monochrome ? 7 : 3;
     }
-    FillRam(ThePc.MonochromeRam);
-    FillRam(ThePc.ColourRam);
+    BlankRam(MonochromeSegment);
+    BlankRam(ColourSegment);
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
     ThePc.CursorStart = NormalCursorStartOf(adapter);
@@ -313,14 +349,14 @@ uint16_t PcModelDisplaySegment() {
 }
 
 uint16_t PcModelCell(uint8_t column, uint8_t row) {
-    const uint8_t* ram = DisplayedRam();
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
+    const uint8_t* ram = ReachDisplayedRam(offset, 2);
     return MakeWord(ram[(offset + 1) & WrapMask], ram[offset & WrapMask]);
 }
 
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
-    if (StoreCell(DisplayedRam(), offset, cell))
+    if (StoreCell(ReachDisplayedRam(offset, 2), offset, cell))
         NoteCellChange(offset);
 }
 
@@ -354,7 +390,8 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
             PcModelSetCell(column, toRow, PcModelCell(column, fromRow));
         return;
     }
-    uint8_t* ram = DisplayedRam();
+    ReachDisplayedRam(from, bytes);
+    uint8_t* ram = ReachDisplayedRam(to, bytes);
     if (std::memcmp(ram + to, ram + from, bytes) != 0) {
         std::memmove(ram + to, ram + from, bytes);
         uint8_t source = ThePc.RowChanged[fromRow - 1] ? ThePc.RowMovedFrom[fromRow - 1]
@@ -376,7 +413,7 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
             PcModelSetCell(column, row, cell);
         return;
     }
-    uint8_t* ram = DisplayedRam() + offset;
+    uint8_t* ram = ReachDisplayedRam(offset, bytes) + offset;
     bool changed = false;
     for (uint32_t i = 0; i < bytes; i += 2) {
         changed = changed || ram[i] != LowByte(cell) || ram[i + 1] != HighByte(cell);
@@ -388,8 +425,12 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {
-    const uint8_t* ram = RamOf(segment);
-    return ram != nullptr ? ram : DisplayedRam();
+    const uint8_t* ram = ReachRam(segment, 0, VideoRamBytes);
+    return ram != nullptr ? ram : ReachDisplayedRam(0, VideoRamBytes);
+}
+
+const uint8_t* PcModelScreenRam() {
+    return ReachDisplayedRam(0, ScreenBytes());
 }
 
 uint8_t PcModelCursorColumn0() {
@@ -502,7 +543,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     // wrap brings it back onto the screen.
     if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes())
         ++ThePc.StrayStores;
-    uint8_t* ram = RamOf(segment);
+    uint8_t* ram = ReachRam(segment, offset, 2);
     if (ram == nullptr)
         return;  // no memory there: the store goes nowhere
     bool changed = StoreCell(ram, offset, cell);

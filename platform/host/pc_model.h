@@ -50,6 +50,10 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
 void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell);
 // The raw video RAM of a segment (B000h or B800h), VideoRamBytes long.
 const uint8_t* PcModelVideoRam(uint16_t segment);
+// The displayed video RAM for reading the screen: its first rows x 160 bytes
+// hold what the screen shows (the rest of a RAM just reset may not be blank
+// yet).
+const uint8_t* PcModelScreenRam();
 
 // The BIOS cursor of page 0, 0-based as the BIOS keeps it.
 uint8_t PcModelCursorColumn0();

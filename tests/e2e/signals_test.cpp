@@ -141,5 +141,30 @@ TEST(EndingSignals, GiveTheTerminalBackFirst) {
     }
 }
 
+// A signal the reader was started with ignored (here by the shell that runs
+// it) stays ignored: the reader goes on reading, and Esc ends it as usual.
+TEST(EndingSignals, OnesStartedIgnoredStayIgnored) {
+    const int ignored[] = {SIGPIPE, SIGUSR1, SIGRTMIN + 1};
+    std::string trap = "trap ''";
+    for (int signalNumber : ignored)
+        trap += " " + std::to_string(signalNumber);
+    ReaderLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", trap + "; exec \"$0\"", FixtureReader()};
+    ASSERT_FALSE(launch.Args.back().empty()) << "no fixture reader";
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText() << terminal.Stderr();
+    int line = StatusLineNumber(terminal);
+    for (int signalNumber : ignored)
+        terminal.Signal(signalNumber);
+    EXPECT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", line + 1)) << terminal.ScreenText();
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(3000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled) << "ended by signal " << status.Signal;
+    EXPECT_EQ(status.Code, 0);
+    ExpectTerminalRestored(terminal);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,10 +1,25 @@
 // Terminfo key names and the PC scan codes they stand for.
 #include "platform/host/terminal/term_key_names.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/key_codes.h"
+
+namespace {
+
+// "kf1" .. "kf63": terminfo's name of function key `number`.
+const char* FunctionKeyName(int number) {
+    static const char names[63][5] = {
+        "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11",
+        "kf12", "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22",
+        "kf23", "kf24", "kf25", "kf26", "kf27", "kf28", "kf29", "kf30", "kf31", "kf32", "kf33",
+        "kf34", "kf35", "kf36", "kf37", "kf38", "kf39", "kf40", "kf41", "kf42", "kf43", "kf44",
+        "kf45", "kf46", "kf47", "kf48", "kf49", "kf50", "kf51", "kf52", "kf53", "kf54", "kf55",
+        "kf56", "kf57", "kf58", "kf59", "kf60", "kf61", "kf62", "kf63"};
+    return names[number - 1];
+}
+
+}  // namespace
 
 void AddDescribedKeys(KeyDecoder& decoder, CapabilityString stringOf, bool linuxConsole) {
     // The Linux console sends Shift-F1..F10 as its F11..F20 (kf11..kf20), not
@@ -13,9 +28,7 @@ void AddDescribedKeys(KeyDecoder& decoder, CapabilityString stringOf, bool linux
     // and Shift-F2).
     if (linuxConsole) {
         for (int i = 0; i < 10; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "kf%d", 11 + i);
-            if (const char* s = stringOf(name)) {
+            if (const char* s = stringOf(FunctionKeyName(11 + i))) {
                 KeyDecoderAddSequence(decoder, s, static_cast<uint8_t>(ScanCode::ShiftF1 + i));
             }
         }
@@ -57,9 +70,7 @@ void AddDescribedKeys(KeyDecoder& decoder, CapabilityString stringOf, bool linux
         {1, ScanCode::F1}, {13, ScanCode::ShiftF1}, {25, ScanCode::CtrlF1}, {49, ScanCode::AltF1}};
     for (const auto& group : functionGroups) {
         for (int i = 0; i < 10; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "kf%d", group.FirstNumber + i);
-            const char* s = stringOf(name);
+            const char* s = stringOf(FunctionKeyName(group.FirstNumber + i));
             if (s != nullptr && (group.FirstNumber == 1 || std::strchr(s, ';') != nullptr)) {
                 KeyDecoderAddSequence(decoder, s, static_cast<uint8_t>(group.FirstScan + i));
             }

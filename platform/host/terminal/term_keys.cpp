@@ -4,6 +4,8 @@
 // description at run time.
 #include "platform/host/terminal/term_keys.h"
 
+#include <cstring>
+
 #include "platform/host/terminal/term_glyphs.h"
 #include "platform/key_codes.h"
 
@@ -481,11 +483,19 @@ int Utf8Key(const uint8_t* p, size_t n) {
 
 void Process(KeyDecoder& d, uint8_t byte);
 
+// Every extra may yet match: nothing of a sequence is pending.
+void WidenExtraRun(KeyDecoder& d) {
+    d.ExtraFirst = 0;
+    d.ExtraEnd = d.ExtraCount;
+    d.ExtraMatched = 0;
+}
+
 // A byte that begins a key.
 void Begin(KeyDecoder& d, uint8_t byte) {
     if (byte == Esc) {
         d.Pending[0] = byte;
         d.PendingLength = 1;
+        WidenExtraRun(d);
         return;
     }
     if (byte < 0x80) {
@@ -504,26 +514,92 @@ void Begin(KeyDecoder& d, uint8_t byte) {
     // A stray continuation byte or an impossible lead byte is dropped.
 }
 
-int ExtraMatch(const KeyDecoder& d, bool& isPrefix) {
-    isPrefix = false;
-    for (uint8_t i = 0; i < d.ExtraCount; ++i) {
-        const KeyExtraSequence& e = d.Extras[i];
-        if (e.Length < d.PendingLength) {
-            continue;
+// The byte at `position` of an extra, -1 where it is shorter.
+int ExtraByte(const KeyExtraSequence& e, uint8_t position) {
+    return position < e.Length ? e.Bytes[position] : -1;
+}
+
+// Where, in the run from `first` to `end` of ExtraOrder, the extras whose
+// byte at `position` is above `limit` begin. The run's extras share the
+// bytes before `position`, so those bytes are in order there.
+uint8_t FirstExtraAbove(const KeyDecoder& d, uint8_t first, uint8_t end, uint8_t position,
+                        int limit) {
+    while (first < end) {
+        uint8_t middle = static_cast<uint8_t>(first + (end - first) / 2);
+        if (ExtraByte(d.Extras[d.ExtraOrder[middle]], position) > limit) {
+            end = middle;
+        } else {
+            first = static_cast<uint8_t>(middle + 1);
         }
-        bool same = true;
-        for (uint8_t k = 0; k < d.PendingLength && same; ++k) {
-            same = e.Bytes[k] == d.Pending[k];
-        }
-        if (!same) {
-            continue;
-        }
-        if (e.Length == d.PendingLength) {
-            return Extended(e.ScanCode);
-        }
-        isPrefix = true;
     }
+    return first;
+}
+
+// The extended key of the extra that the pending bytes make whole (the one
+// added first where several do), or NoKey; `isPrefix` when a longer extra
+// begins with them.
+int ExtraMatch(KeyDecoder& d, bool& isPrefix) {
+    if (d.ExtraMatched > d.PendingLength) {
+        WidenExtraRun(d);
+    }
+    for (; d.ExtraMatched < d.PendingLength; ++d.ExtraMatched) {
+        int byte = d.Pending[d.ExtraMatched];
+        d.ExtraFirst = FirstExtraAbove(d, d.ExtraFirst, d.ExtraEnd, d.ExtraMatched, byte - 1);
+        d.ExtraEnd = FirstExtraAbove(d, d.ExtraFirst, d.ExtraEnd, d.ExtraMatched, byte);
+    }
+    isPrefix = false;
+    if (d.ExtraFirst == d.ExtraEnd) {
+        return NoKey;
+    }
+    // A whole match sorts before the longer extras it begins.
+    const KeyExtraSequence& e = d.Extras[d.ExtraOrder[d.ExtraFirst]];
+    if (e.Length == d.PendingLength) {
+        return Extended(e.ScanCode);
+    }
+    isPrefix = true;
     return NoKey;
+}
+
+// Eight bytes of an extra from `at` as one number that orders as they do
+// (the first byte the highest).
+uint64_t ExtraWord(const KeyExtraSequence& e, size_t at) {
+    uint64_t word;
+    std::memcpy(&word, e.Bytes + at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// True when extra `a` sorts before extra `b`: by their bytes, a sequence
+// before the longer ones it begins. The bytes after a sequence's end are
+// zero, which no key sends, so comparing all of them says both.
+bool ExtraBefore(const KeyExtraSequence& a, const KeyExtraSequence& b) {
+    static_assert(KeyExtraSequenceBytes == 16, "two words a sequence");
+    uint64_t high = ExtraWord(a, 0);
+    uint64_t otherHigh = ExtraWord(b, 0);
+    if (high != otherHigh) {
+        return high < otherHigh;
+    }
+    return ExtraWord(a, 8) < ExtraWord(b, 8);
+}
+
+// Puts the last extra added into ExtraOrder, after every one that sorts
+// before it or equal to it.
+void OrderNewExtra(KeyDecoder& d) {
+    uint8_t added = static_cast<uint8_t>(d.ExtraCount - 1);
+    uint8_t first = 0;
+    uint8_t end = added;
+    while (first < end) {
+        uint8_t middle = static_cast<uint8_t>(first + (end - first) / 2);
+        if (ExtraBefore(d.Extras[added], d.Extras[d.ExtraOrder[middle]])) {
+            end = middle;
+        } else {
+            first = static_cast<uint8_t>(middle + 1);
+        }
+    }
+    std::memmove(&d.ExtraOrder[first + 1], &d.ExtraOrder[first], added - first);
+    d.ExtraOrder[first] = added;
 }
 
 void ContinueEscape(KeyDecoder& d, uint8_t byte) {
@@ -668,6 +744,7 @@ bool KeyDecoderAddSequence(KeyDecoder& decoder, const char* bytes, uint8_t scanC
         return false;
     }
     KeyExtraSequence& e = decoder.Extras[decoder.ExtraCount];
+    std::memset(e.Bytes, 0, sizeof e.Bytes);
     uint8_t length = 0;
     while (bytes[length] != 0) {
         if (length == KeyExtraSequenceBytes || length == KeyPendingBytes) {
@@ -679,6 +756,9 @@ bool KeyDecoderAddSequence(KeyDecoder& decoder, const char* bytes, uint8_t scanC
     e.Length = length;
     e.ScanCode = scanCode;
     ++decoder.ExtraCount;
+    OrderNewExtra(decoder);
+    // A sequence under way is matched afresh against the new table.
+    WidenExtraRun(decoder);
     return true;
 }
 

@@ -47,6 +47,15 @@ struct KeyDecoder {
     uint8_t QueueCount;
     KeyExtraSequence Extras[KeyExtraSequences];
     uint8_t ExtraCount;
+    // The extras in the order of their bytes (a sequence before the longer
+    // ones it begins, equal ones as they were added), as indices into Extras;
+    // and the run of them, ExtraFirst up to ExtraEnd, that begins with the
+    // first ExtraMatched pending bytes. Each byte of an escape sequence
+    // narrows the run, so no byte is compared with every extra.
+    uint8_t ExtraOrder[KeyExtraSequences];
+    uint8_t ExtraFirst;
+    uint8_t ExtraEnd;
+    uint8_t ExtraMatched;
 };
 
 // The escape timeout is KeyEscapeTimeoutMs after a reset.

@@ -99,6 +99,10 @@ struct TerminalFront {
     uint32_t PollGeneration = 0;
     uint32_t PollActivity = 0;
     uint32_t FruitlessPolls = 0;
+    // The size FrontStart measured (0: none), which the first start of the
+    // screen takes unless a resize has come since.
+    int StartRows = 0;
+    int StartColumns = 0;
 };
 
 TerminalFront Front;
@@ -212,23 +216,35 @@ void OnContinue(int) {
     errno = savedErrno;
 }
 
+// Takes `signalNumber` over unless the reader was started with it ignored:
+// one call installs the handler and tells what it replaced, and an ignored
+// one goes straight back.
+void TakeOverUnlessIgnored(int signalNumber, const struct sigaction& action) {
+    struct sigaction replaced {};
+    if (sigaction(signalNumber, &action, &replaced) == 0 && replaced.sa_handler == SIG_IGN) {
+        sigaction(signalNumber, &replaced, nullptr);
+    }
+}
+
 // Every signal whose default action ends the process, besides Ctrl-Break's
 // and the crashes: each gives the terminal back first. One the reader was
-// started with ignored stays ignored.
-void InstallEndingSignals(struct sigaction& action) {
+// started with ignored stays ignored. They are all blocked meanwhile, so that
+// none arrives while an ignored one has the handler for a moment (putting
+// SIG_IGN back drops one that came then, as ignoring it would have).
+void InstallEndingSignals(const struct sigaction& action) {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     const int ending[] = {SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ,
                           SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP, SIGPOLL, SIGSTKFLT, SIGPWR};
-    struct sigaction found {};
     for (int s : ending) {
-        if (sigaction(s, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
-            sigaction(s, &action, nullptr);
-        }
+        TakeOverUnlessIgnored(s, action);
     }
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-        if (sigaction(s, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
-            sigaction(s, &action, nullptr);
-        }
+        TakeOverUnlessIgnored(s, action);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void InstallStopHandler() {
@@ -240,11 +256,8 @@ void InstallStopHandler() {
 }
 
 void InstallSignals() {
-    if (pipe(WakePipe) == 0) {
-        for (int fd : WakePipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        WakePipe[0] = WakePipe[1] = -1;
     }
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -392,13 +405,10 @@ void ForgetShownScreen() {
     Front.NoticeShown = false;
 }
 
-// Measures the terminal. One large enough gives the model its rows (the
-// reader takes them on when it is back at its page); a smaller one gets the
-// notice until it grows.
-void MeasureTerminal() {
-    int rows = 0;
-    int width = 0;
-    TerminalSize(rows, width);
+// The terminal's size as measured. One large enough gives the model its rows
+// (the reader takes them on when it is back at its page); a smaller one gets
+// the notice until it grows.
+void TakeTerminalSize(int rows, int width) {
     if (rows <= 0 || width <= 0) {
         return;
     }
@@ -408,6 +418,13 @@ void MeasureTerminal() {
     if (!Front.TooSmall) {
         PcModelSetDisplayRows(static_cast<uint8_t>(rows > MaxScreenRows ? MaxScreenRows : rows));
     }
+}
+
+void MeasureTerminal() {
+    int rows = 0;
+    int width = 0;
+    TerminalSize(rows, width);
+    TakeTerminalSize(rows, width);
 }
 
 // Every key byte as it comes (Ctrl-C and Ctrl-S too), nothing echoed, and
@@ -434,7 +451,13 @@ void StartScreen() {
     SetRawModes();
     Front.ScreenUp = true;
     Front.ScreenEverUp = true;
-    MeasureTerminal();
+    if (Front.StartRows > 0 && ResizePending == 0) {
+        // SIGWINCH has been watched since FrontStart measured: the size holds.
+        TakeTerminalSize(Front.StartRows, Front.StartColumns);
+    } else {
+        MeasureTerminal();
+    }
+    Front.StartRows = 0;  // a start after a stop measures afresh
     Emit(Front.Caps.Smcup);
     Emit(Front.Caps.Rmkx);  // the key decoder knows the cursor keys' normal form
     KeepRestoreBytes();
@@ -570,7 +593,7 @@ void Present() {
         std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
     }
     TakeMovedRows(movedFrom, rows);
-    const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
+    const uint8_t* ram = PcModelScreenRam();
     for (int r = 0; r < rows; ++r) {
         if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
@@ -696,11 +719,14 @@ bool WaitForInput(int timeoutMs, int deviceFd = -1) {
 }
 
 // Looks the terminal type up in terminfo; refuses (exit status 1) a terminal
-// the reader cannot run on.
+// the reader cannot run on. Reading the line modes the reader starts with
+// (to give them back at the end) is what tells that standard input is a
+// terminal, as isatty would ask.
 void SetUpTerminfo() {
-    if (!isatty(STDIN_FILENO)) {
+    if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) {
         Refuse("standard input is not a terminal");
     }
+    HaveOriginalModes = true;
     if (!isatty(STDOUT_FILENO)) {
         Refuse("standard output is not a terminal");
     }
@@ -732,9 +758,15 @@ void FrontStart() {
     }
     Front.Started = true;
     Front.StartTime = std::chrono::steady_clock::now();
-    std::setlocale(LC_ALL, "");
+    // Only the character set counts: it decides UTF-8 or not, and the glyph
+    // widths (wcwidth). The reader formats no numbers, dates or messages
+    // through the C library, so the other categories (a file each) stay C.
+    std::setlocale(LC_CTYPE, "");
     Front.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     SetUpTerminfo();
+    // The handlers first, so that a resize after the size is measured below
+    // is seen.
+    InstallSignals();
     int rows = 0;
     int width = 0;
     TerminalSize(rows, width);
@@ -742,6 +774,8 @@ void FrontStart() {
         Refuse("the terminal is %d x %d; the reader needs at least %d x %d", width, rows,
                SmallestColumns, SmallestRows);
     }
+    Front.StartRows = rows;
+    Front.StartColumns = width;
     Front.Caps = ReadCapabilities(TerminfoString, TerminfoFlag);
     int colours = tigetnum(const_cast<char*>("colors"));
     const char* noColour = std::getenv("NO_COLOR");
@@ -755,10 +789,6 @@ void FrontStart() {
     const char* type = std::getenv("TERM");
     AddDescribedKeys(Front.Keys, TerminfoString, std::strncmp(type, "linux", 5) == 0);
 
-    if (tcgetattr(STDIN_FILENO, &OriginalModes) == 0) {
-        HaveOriginalModes = true;
-    }
-    InstallSignals();
     std::atexit(RestoreAtExit);
     uint8_t screenRows = static_cast<uint8_t>(rows > 255 ? 255 : rows);
     PcModelReset(colour ? AdapterKind::Vga : AdapterKind::Monochrome, screenRows);
