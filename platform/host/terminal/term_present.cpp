@@ -27,11 +27,20 @@ void Emit(Writer& w, const std::string& bytes) {
     TermOutputAppend(w.Screen.Out, bytes);
 }
 
+// The presenter's buffer for the bytes of one move or pen change, kept from
+// frame to frame so that building them allocates nothing.
+std::string& Scratch(Writer& w) {
+    w.Screen.Scratch.clear();
+    return w.Screen.Scratch;
+}
+
 void SetPen(Writer& w, Pen pen) {
     if (w.Screen.CurrentPen == pen) {
         return;
     }
-    Emit(w, PenChange(w.Caps, w.Screen.CurrentPen, pen));
+    std::string& change = Scratch(w);
+    AppendPenChange(change, w.Caps, w.Screen.CurrentPen, pen);
+    Emit(w, change);
     w.Screen.CurrentPen = pen;
 }
 
@@ -45,7 +54,9 @@ void MoveCursor(Writer& w, int row, int column) {
         Emit(w, w.Caps.Sgr0);
         p.CurrentPen = PlainPen;
     }
-    Emit(w, CursorMove(w.Caps, p.CursorRow, p.CursorColumn, row, column));
+    std::string& move = Scratch(w);
+    AppendCursorMove(move, w.Caps, p.CursorRow, p.CursorColumn, row, column);
+    Emit(w, move);
     p.CursorRow = row;
     p.CursorColumn = column;
 }
@@ -92,7 +103,7 @@ void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
         }
         // No move is shorter than one byte: a one-byte bridge needs no pricing.
         if (samePen &&
-            (bridge <= 1 || bridge <= CursorMove(w.Caps, row, from, row, column).size())) {
+            (bridge <= 1 || bridge <= CursorMoveLength(w.Caps, row, from, row, column))) {
             for (int b = from; b < column; ++b) {
                 EmitGlyph(w, GlyphOf(wanted[b]));
             }
@@ -131,11 +142,12 @@ int EraseRun(Writer& w, Look* shown, const Look* wanted, int column, int end) {
     while (column + run < end && wanted[column + run] == wanted[column]) {
         ++run;
     }
-    std::string erase = Filled(w.Caps.Ech, run);
-    if (run < 8 || erase.size() + 5 >= static_cast<size_t>(run)) {
+    if (run < 8 || FilledLength(w.Caps.Ech, run) + 5 >= static_cast<size_t>(run)) {
         return 0;
     }
     SetPen(w, PenOf(wanted[column]));
+    std::string& erase = Scratch(w);
+    AppendFilled(erase, w.Caps.Ech, run);
     Emit(w, erase);
     std::copy(wanted + column, wanted + column + run, shown + column);
     return run;
@@ -219,7 +231,7 @@ uint64_t RowKey(const Look* row, int width) {
 Pen DominantErasePen(Writer& w, const Frame& frame) {
     Pen best = PlainPen;
     int bestCount = 0;
-    std::vector<int> counts(256, 0);
+    int counts[256] = {};
     for (int r = 0; r < frame.Rows; ++r) {
         for (int c = 0; c < frame.Width; ++c) {
             Look look = WantedRow(frame, r)[c];
@@ -236,29 +248,47 @@ Pen DominantErasePen(Writer& w, const Frame& frame) {
 }
 
 // What the writer knows of the terminal, to try two ways of sending the
-// same changes and keep the shorter: the shown rows not `done` (the others
-// stay as they are), the cursor, the pen and the output.
-struct WriterState {
-    std::vector<Look> Shown;
+// same changes and keep the shorter: the cursor, the pen and where the
+// output stood (the shown rows not `done` are kept apart; the others stay as
+// they are). The output only grows, but for the 'm' that closes an SGR
+// sequence left open at its end, which a merge turns into ';': the bytes
+// from that one on are what one way adds.
+struct WriterMark {
+    size_t Kept;  // the output's bytes before this one stay as they are
+    size_t OpenSgr;
     int CursorRow;
     int CursorColumn;
     int CurrentPen;
-    TermOutput Out;
 };
 
-WriterState SaveWriter(const Presenter& p, const std::vector<char>& done) {
-    WriterState state{{}, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+WriterMark MarkWriter(const Presenter& p) {
+    bool open = p.Out.OpenSgr != std::string::npos;
+    return WriterMark{p.Out.Bytes.size() - (open ? 1 : 0), p.Out.OpenSgr, p.CursorRow,
+                      p.CursorColumn, p.CurrentPen};
+}
+
+// Back to `mark`, with `added` after its kept bytes.
+void RestoreWriter(Presenter& p, const WriterMark& mark, const std::string& added) {
+    p.Out.Bytes.resize(mark.Kept);
+    p.Out.Bytes += added;
+    p.Out.OpenSgr = mark.OpenSgr;
+    p.CursorRow = mark.CursorRow;
+    p.CursorColumn = mark.CursorColumn;
+    p.CurrentPen = mark.CurrentPen;
+}
+
+void SaveShown(const Presenter& p, const std::vector<char>& done, std::vector<Look>& shown) {
+    shown.clear();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
-            state.Shown.insert(state.Shown.end(), row, row + PresentColumns);
+            shown.insert(shown.end(), row, row + PresentColumns);
         }
     }
-    return state;
 }
 
-void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<char>& done) {
-    auto saved = state.Shown.begin();
+void RestoreShown(Presenter& p, const std::vector<Look>& shown, const std::vector<char>& done) {
+    auto saved = shown.begin();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             std::copy(saved, saved + PresentColumns,
@@ -266,24 +296,25 @@ void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<cha
             saved += PresentColumns;
         }
     }
-    p.CursorRow = state.CursorRow;
-    p.CursorColumn = state.CursorColumn;
-    p.CurrentPen = state.CurrentPen;
-    p.Out = state.Out;
 }
 
 // The pens of the cells that changed in the rows not `done`, the one set
 // first: its cells need no change of pen.
-std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done) {
-    std::vector<Pen> pens;
+void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
+                 std::vector<Pen>& pens) {
+    pens.clear();
     for (int r = 0; r < frame.Rows; ++r) {
+        if (done[r]) {
+            continue;
+        }
         const Look* shownRow = ShownRow(w, r);
         const Look* wantedRow = WantedRow(frame, r);
-        for (int c = 0; c < frame.Width && !done[r]; ++c) {
-            Pen pen = PenOf(wantedRow[c]);
-            if (shownRow[c] != wantedRow[c] &&
-                std::find(pens.begin(), pens.end(), pen) == pens.end()) {
-                pens.push_back(pen);
+        for (int c = 0; c < frame.Width; ++c) {
+            if (shownRow[c] != wantedRow[c]) {
+                Pen pen = PenOf(wantedRow[c]);
+                if (std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                    pens.push_back(pen);
+                }
             }
         }
     }
@@ -291,7 +322,6 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<ch
     if (set != pens.end()) {
         std::rotate(pens.begin(), set, set + 1);
     }
-    return pens;
 }
 
 // Sends the rows not `done`, row after row or pen after pen (all cells of
@@ -332,11 +362,15 @@ bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& d
 }
 
 void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
-    std::vector<Pen> pens = ChangedPens(w, frame, done);
+    Presenter& p = w.Screen;
+    std::vector<Pen>& pens = p.Pens;
+    ChangedPens(w, frame, done, pens);
     bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens);
-    WriterState before;
+    WriterMark before{};
     if (!onePen) {
-        before = SaveWriter(w.Screen, done);
+        before = MarkWriter(p);
+        p.BeforeBytes.assign(p.Out.Bytes, before.Kept, std::string::npos);
+        SaveShown(p, done, p.ShownBefore);
     }
     for (int r = 0; r < frame.Rows; ++r) {
         if (!done[r]) {
@@ -346,17 +380,27 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
     if (onePen) {
         return;
     }
-    WriterState byRows = SaveWriter(w.Screen, done);
-    RestoreWriter(w.Screen, before, done);
-    for (Pen pen : pens) {
-        for (int r = 0; r < frame.Rows; ++r) {
+    // Row after row is kept, to be given back unless pen after pen is
+    // shorter; pen after pen stops as soon as it is longer.
+    WriterMark byRows = MarkWriter(p);
+    byRows.Kept = before.Kept;
+    size_t byRowsLength = p.Out.Bytes.size();
+    p.ByRowsBytes.assign(p.Out.Bytes, before.Kept, std::string::npos);
+    SaveShown(p, done, p.ShownByRows);
+    RestoreShown(p, p.ShownBefore, done);
+    RestoreWriter(p, before, p.BeforeBytes);
+    bool longer = false;
+    for (size_t i = 0; i < pens.size() && !longer; ++i) {
+        for (int r = 0; r < frame.Rows && !longer; ++r) {
             if (!done[r]) {
-                PresentRow(w, r, frame.Width, WantedRow(frame, r), pen);
+                PresentRow(w, r, frame.Width, WantedRow(frame, r), pens[i]);
+                longer = p.Out.Bytes.size() > byRowsLength;
             }
         }
     }
-    if (byRows.Out.Bytes.size() <= w.Screen.Out.Bytes.size()) {
-        RestoreWriter(w.Screen, byRows, done);
+    if (byRowsLength <= p.Out.Bytes.size()) {
+        RestoreShown(p, p.ShownByRows, done);
+        RestoreWriter(p, byRows, p.ByRowsBytes);
     }
 }
 
@@ -515,9 +559,13 @@ int DrawCost(Writer& w, const Look* row, int width) {
 void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
     Presenter& p = w.Screen;
     size_t rows = static_cast<size_t>(frame.Rows);
-    std::vector<uint64_t> keys = p.WantedKeys;
-    std::vector<int> costs = p.WantedDrawCosts;
-    std::vector<char> had = p.KeyKnown;
+    // Those of the frame before, read while the new ones are written.
+    std::vector<uint64_t>& keys = p.KeysBefore;
+    std::vector<int>& costs = p.DrawCostsBefore;
+    std::vector<char>& had = p.KeyKnownBefore;
+    keys = p.WantedKeys;
+    costs = p.WantedDrawCosts;
+    had = p.KeyKnown;
     had.resize(rows, false);
     keys.resize(rows);
     costs.resize(rows);
@@ -547,13 +595,12 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
 ScrollPlan PlanScroll(Writer& w, const Frame& frame, bool known, std::vector<uint64_t>& shownKeys) {
     Presenter& p = w.Screen;
     int rows = frame.Rows;
-    std::vector<char> hadKey = p.KeyKnown;
-    std::vector<uint64_t> hadKeys = p.WantedKeys;
-    hadKey.resize(static_cast<size_t>(rows), false);
-    hadKeys.resize(static_cast<size_t>(rows));
     KnowWantedRows(w, frame, known);
+    const std::vector<char>& hadKey = p.KeyKnownBefore;
+    const std::vector<uint64_t>& hadKeys = p.KeysBefore;
     shownKeys.assign(static_cast<size_t>(rows), 0);
-    std::vector<int> update(static_cast<size_t>(rows));
+    std::vector<int>& update = p.UpdateCosts;
+    update.resize(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
         const Look* shownRow = ShownRow(w, r);
@@ -730,14 +777,16 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     }
     bool known = frame.RowsChanged != nullptr && !clear &&
                  p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
-    std::vector<char> done(static_cast<size_t>(frame.Rows), false);
+    std::vector<char>& done = p.Done;
+    done.assign(static_cast<size_t>(frame.Rows), false);
     int comparedRows = MarkSettledRows(p, frame, known, done);
-    std::vector<char> touched(done.size());
+    std::vector<char>& touched = p.Touched;
+    touched.resize(done.size());
     for (size_t r = 0; r < done.size(); ++r) {
         touched[r] = !done[r];
     }
     ScrollPlan plan;
-    std::vector<uint64_t> shownKeys;
+    std::vector<uint64_t>& shownKeys = p.ShownKeys;
     // A scroll pays only where two rows or more changed.
     if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
         plan = PlanScroll(w, frame, known, shownKeys);

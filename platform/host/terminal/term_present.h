@@ -41,6 +41,14 @@ struct Presenter {
     int TermColumns = 0;
     // The bytes chosen and not sent yet.
     TermOutput Out;
+    // Room a frame works in, kept from frame to frame so that presenting
+    // allocates nothing once the sizes are reached.
+    std::string Scratch, BeforeBytes, ByRowsBytes;
+    std::vector<Look> ShownBefore, ShownByRows;
+    std::vector<Pen> Pens;
+    std::vector<uint64_t> KeysBefore, ShownKeys;
+    std::vector<int> DrawCostsBefore, UpdateCosts;
+    std::vector<char> KeyKnownBefore, Done, Touched;
 };
 
 struct Frame {
