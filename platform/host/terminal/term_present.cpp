@@ -63,6 +63,11 @@ void MoveCursor(Writer& w, int row, int column) {
 
 // Sends one glyph at the cursor, in UTF-8.
 void EmitGlyph(Writer& w, uint32_t glyph) {
+    if (glyph < 0x80) {
+        w.Screen.Out.Bytes.push_back(static_cast<char>(glyph));
+        w.Screen.Out.OpenSgr = std::string::npos;
+        return;
+    }
     char bytes[4];
     size_t length = 0;
     if (glyph < 0x80) {
@@ -169,6 +174,48 @@ void DrawCell(Writer& w, Look* shown, const Look* wanted, int column) {
     }
 }
 
+// Draws the cells from `column` at the cursor, the first of them in the pen
+// set, for as long as they differ from what is shown, are wanted in that pen
+// (and in `onlyPen` unless -1), are writable (`unwritable`: the column of
+// this row that is not, or -1) and no erase could start there (`erases`: the
+// terminal erases runs in place): each such cell needs its glyph alone, as
+// DrawCell would send it. Gives the column after the last cell drawn.
+int DrawRun(Writer& w, Look* shown, const Look* wanted, int column, int end, int unwritable,
+            int onlyPen, bool erases) {
+    Presenter& p = w.Screen;
+    int pen = p.CurrentPen;
+    std::string& out = p.Out.Bytes;
+    int c = column;
+    do {
+        uint32_t glyph = GlyphOf(wanted[c]);
+        if (glyph < 0x80) {
+            out.push_back(static_cast<char>(glyph));
+        } else {
+            char bytes[3];
+            size_t length = 0;
+            if (glyph < 0x800) {
+                bytes[length++] = static_cast<char>(0xC0 | (glyph >> 6));
+            } else {
+                bytes[length++] = static_cast<char>(0xE0 | (glyph >> 12));
+                bytes[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+            }
+            bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+            out.append(bytes, length);
+        }
+        shown[c] = wanted[c];
+        ++c;
+    } while (c < end && c != unwritable && shown[c] != wanted[c] &&
+             (onlyPen < 0 || DrawsLook(onlyPen, wanted[c])) && DrawsLook(pen, wanted[c]) &&
+             !(erases && Erasable(w.Caps, wanted[c])));
+    p.Out.OpenSgr = std::string::npos;
+    // At the last column the cursor waits to wrap, as after DrawCell.
+    p.CursorColumn = c < p.TermColumns ? c : -1;
+    if (p.CursorColumn < 0 && !(w.Caps.NewlineGlitch || !w.Caps.AutoMargin)) {
+        p.CursorRow = -1;
+    }
+    return c;
+}
+
 // Sends the cells of one row that differ from what the terminal shows; only
 // those drawn in `onlyPen` unless that is -1.
 void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1) {
@@ -181,9 +228,19 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
         return;
     }
     int tail = ErasedTail(w, shown, wanted, width);
+    bool erases = !w.Caps.Ech.empty();
+    const Presenter& p = w.Screen;
+    int unwritable = Unwritable(w, row, p.TermColumns - 1) ? p.TermColumns - 1 : -1;
     for (int c = first; c < tail; ++c) {
-        if (shown[c] == wanted[c] || Unwritable(w, row, c) ||
+        if (shown[c] == wanted[c] || c == unwritable ||
             (onlyPen >= 0 && !DrawsLook(onlyPen, wanted[c]))) {
+            continue;
+        }
+        // Cells at the cursor in the pen set, where no erase can start: they
+        // need nothing but their glyphs.
+        if (p.CursorRow == row && p.CursorColumn == c && DrawsLook(p.CurrentPen, wanted[c]) &&
+            !(erases && Erasable(w.Caps, wanted[c]))) {
+            c = DrawRun(w, shown, wanted, c, tail, unwritable, onlyPen, erases) - 1;
             continue;
         }
         MoveAlongRow(w, row, c, wanted);
@@ -405,58 +462,73 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
 }
 
 // `one` sent `n` times or `many` with n filled in, whichever is shorter
-// (one's repeats on a tie); empty when the terminal has neither.
-std::string Repeated(const std::string& one, const std::string& many, int n) {
-    std::string s = Filled(many, n);
-    if (!one.empty() && (s.empty() || one.size() * static_cast<size_t>(n) <= s.size())) {
-        s.clear();
-        for (int i = 0; i < n; ++i) {
-            s += one;
-        }
-    }
-    return s;
+// (one's repeats on a tie); nothing when the terminal has neither. Its
+// length, and the bytes appended to `out`.
+bool RepeatsOne(const std::string& one, size_t manyLength, int n) {
+    return !one.empty() && (manyLength == 0 || one.size() * static_cast<size_t>(n) <= manyLength);
 }
 
-// A scroll's bytes and where they leave the cursor (-1: unknown).
-struct ScrollBytes {
-    std::string Bytes;
-    int EndRow = -1;
-    int EndColumn = -1;
-};
+size_t RepeatedLength(const std::string& one, const std::string& many, int n) {
+    size_t manyLength = FilledLength(many, n);
+    return RepeatsOne(one, manyLength, n) ? one.size() * static_cast<size_t>(n) : manyLength;
+}
 
+void AppendRepeated(std::string& out, const std::string& one, const std::string& many, int n) {
+    if (RepeatsOne(one, FilledLength(many, n), n)) {
+        for (int i = 0; i < n; ++i) {
+            out += one;
+        }
+    } else {
+        AppendFilled(out, many, n);
+    }
+}
+
+// The ways to scroll, each priced by its length before the one chosen is
+// spelled out (0: the terminal has no such way).
+//
 // Line feeds at the bottom (or reverse ones at the top) of a region: of the
-// whole screen as it is, or of a scroll region set for them.
-ScrollBytes FeedScroll(Writer& w, const ScrollPlan& plan, int n) {
+// whole screen as it is, or of a scroll region set for them. They leave the
+// cursor at the start of the row they were sent on, or unknown after a
+// region (setting one homes the cursor on some terminals only).
+size_t FeedScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     const Capabilities& c = w.Caps;
     const Presenter& p = w.Screen;
     bool up = plan.Shift > 0;
-    std::string feed = up ? Repeated(c.Ind, c.Indn, n) : Repeated(c.Ri, c.Rin, n);
-    ScrollBytes s;
-    if (feed.empty()) {
-        return s;
+    const std::string& one = up ? c.Ind : c.Ri;
+    const std::string& many = up ? c.Indn : c.Rin;
+    size_t feed = RepeatedLength(one, many, n);
+    if (feed == 0) {
+        return 0;
     }
     int at = up ? plan.Bottom : plan.Top;
     if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
-        s.Bytes = CursorMove(c, p.CursorRow, p.CursorColumn, at, 0) + feed;
-        s.EndRow = at;
-        s.EndColumn = 0;
+        if (out == nullptr) {
+            return CursorMoveLength(c, p.CursorRow, p.CursorColumn, at, 0) + feed;
+        }
+        AppendCursorMove(*out, c, p.CursorRow, p.CursorColumn, at, 0);
+        AppendRepeated(*out, one, many, n);
     } else if (!c.Csr.empty()) {
-        // Setting a region homes the cursor.
-        s.Bytes = Filled(c.Csr, plan.Top, plan.Bottom) + CursorMove(c, -1, -1, at, 0) + feed +
-                  Filled(c.Csr, 0, p.TermRows - 1);
+        if (out == nullptr) {
+            return FilledLength(c.Csr, plan.Top, plan.Bottom) + CursorMoveLength(c, -1, -1, at, 0) +
+                   feed + FilledLength(c.Csr, 0, p.TermRows - 1);
+        }
+        AppendFilled(*out, c.Csr, plan.Top, plan.Bottom);
+        AppendCursorMove(*out, c, -1, -1, at, 0);
+        AppendRepeated(*out, one, many, n);
+        AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
     }
-    return s;
+    return 0;
 }
 
-// Delete lines where rows leave, insert lines where they come in.
-ScrollBytes LineScroll(Writer& w, const ScrollPlan& plan, int n) {
+// Delete lines where rows leave, insert lines where they come in; the
+// cursor is left on the row of the last, its column unknown.
+size_t LineScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     const Capabilities& c = w.Caps;
     const Presenter& p = w.Screen;
-    std::string deleted = Repeated(c.Dl1, c.Dl, n);
-    std::string inserted = Repeated(c.Il1, c.Il, n);
-    ScrollBytes s;
-    if (deleted.empty() || inserted.empty()) {
-        return s;
+    size_t deleted = RepeatedLength(c.Dl1, c.Dl, n);
+    size_t inserted = RepeatedLength(c.Il1, c.Il, n);
+    if (deleted == 0 || inserted == 0) {
+        return 0;
     }
     bool up = plan.Shift > 0;
     int deleteAt = up ? plan.Top : plan.Bottom - n + 1;
@@ -465,17 +537,26 @@ ScrollBytes LineScroll(Writer& w, const ScrollPlan& plan, int n) {
     bool needInsert = !up || plan.Bottom < p.TermRows - 1;
     int row = p.CursorRow;
     int column = p.CursorColumn;
+    size_t length = 0;
     if (needDelete) {
-        s.Bytes += CursorMove(c, row, column, deleteAt, 0) + deleted;
+        if (out == nullptr) {
+            length += CursorMoveLength(c, row, column, deleteAt, 0) + deleted;
+        } else {
+            AppendCursorMove(*out, c, row, column, deleteAt, 0);
+            AppendRepeated(*out, c.Dl1, c.Dl, n);
+        }
         row = deleteAt;
         column = -1;
     }
     if (needInsert) {
-        s.Bytes += CursorMove(c, row, column, insertAt, 0) + inserted;
-        row = insertAt;
+        if (out == nullptr) {
+            length += CursorMoveLength(c, row, column, insertAt, 0) + inserted;
+        } else {
+            AppendCursorMove(*out, c, row, column, insertAt, 0);
+            AppendRepeated(*out, c.Il1, c.Il, n);
+        }
     }
-    s.EndRow = row;
-    return s;
+    return length;
 }
 
 // The shown rows move with the terminal's; those that come in are blanks
@@ -506,19 +587,35 @@ void ScrollShown(Writer& w, const ScrollPlan& plan, int n, Pen pen) {
 // feeds or reverse line feeds for the whole screen, delete and insert line,
 // or a scroll region.
 bool ScrollTerminal(Writer& w, const ScrollPlan& plan, Pen pen) {
+    Presenter& p = w.Screen;
     int n = plan.Shift > 0 ? plan.Shift : -plan.Shift;
-    ScrollBytes best = FeedScroll(w, plan, n);
-    ScrollBytes lines = LineScroll(w, plan, n);
-    if (!lines.Bytes.empty() && (best.Bytes.empty() || lines.Bytes.size() < best.Bytes.size())) {
-        best = lines;
-    }
-    if (best.Bytes.empty()) {
+    size_t feed = FeedScroll(w, plan, n, nullptr);
+    size_t lines = LineScroll(w, plan, n, nullptr);
+    bool byLines = lines != 0 && (feed == 0 || lines < feed);
+    if (!byLines && feed == 0) {
         return false;
     }
+    // Where the scroll leaves the cursor, worked out before it moves.
+    int endRow = -1;
+    int endColumn = -1;
+    if (byLines) {
+        bool up = plan.Shift > 0;
+        bool needInsert = !up || plan.Bottom < p.TermRows - 1;
+        endRow = needInsert ? (up ? plan.Bottom - n + 1 : plan.Top) : plan.Top;
+    } else if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
+        endRow = plan.Shift > 0 ? plan.Bottom : plan.Top;
+        endColumn = 0;
+    }
     SetPen(w, pen);
-    Emit(w, best.Bytes);
-    w.Screen.CursorRow = best.EndRow;
-    w.Screen.CursorColumn = best.EndColumn;
+    std::string& bytes = Scratch(w);
+    if (byLines) {
+        LineScroll(w, plan, n, &bytes);
+    } else {
+        FeedScroll(w, plan, n, &bytes);
+    }
+    Emit(w, bytes);
+    p.CursorRow = endRow;
+    p.CursorColumn = endColumn;
     ScrollShown(w, plan, n, pen);
     return true;
 }
