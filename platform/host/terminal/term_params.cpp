@@ -337,15 +337,16 @@ bool CompilePlain(const std::string& s, PlainForm& form) {
     return AddLiteral(form, literal, s.size());
 }
 
-// The forms of the capabilities met, by their text. Direct-mapped: a slot
-// holds the last string that fell into it.
-constexpr unsigned FormSlotBits = 5;
+// The forms of the capabilities met. A terminal's capabilities stay where
+// they are, so a slot is found by the string's address; its text says
+// whether the form still belongs to it. Direct-mapped: a slot holds the last
+// string that fell into it.
+constexpr unsigned FormSlotBits = 6;
 PlainForm Forms[1u << FormSlotBits];
 
 const PlainForm& FormOf(const std::string& capability) {
-    size_t h = capability.size() * 131u + static_cast<unsigned char>(capability.back()) * 7u +
-               static_cast<unsigned char>(capability[capability.size() / 2]);
-    PlainForm& form = Forms[h & ((1u << FormSlotBits) - 1)];
+    uintptr_t address = reinterpret_cast<uintptr_t>(&capability);
+    PlainForm& form = Forms[((address >> 3) ^ (address >> 9)) & ((1u << FormSlotBits) - 1)];
     if (form.Capability != capability) {
         form.Capability = capability;
         form.Plain = CompilePlain(capability, form);

@@ -217,21 +217,25 @@ int DrawRun(Writer& w, Look* shown, const Look* wanted, int column, int end, int
 }
 
 // Sends the cells of one row that differ from what the terminal shows; only
-// those drawn in `onlyPen` unless that is -1.
-void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1) {
+// those drawn in `onlyPen` unless that is -1. Only cells in `span` are
+// compared (the whole row unless given).
+void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1,
+                Span span = Span{0, PresentColumns}) {
     Look* shown = ShownRow(w, row);
-    int first = 0;
-    while (first < width && shown[first] == wanted[first]) {
+    int end = span.End < width ? span.End : width;
+    int first = span.From;
+    while (first < end && shown[first] == wanted[first]) {
         ++first;
     }
-    if (first == width) {
+    if (first >= end) {
         return;
     }
     int tail = ErasedTail(w, shown, wanted, width);
+    int drawnEnd = tail < end ? tail : end;
     bool erases = !w.Caps.Ech.empty();
     const Presenter& p = w.Screen;
     int unwritable = Unwritable(w, row, p.TermColumns - 1) ? p.TermColumns - 1 : -1;
-    for (int c = first; c < tail; ++c) {
+    for (int c = first; c < drawnEnd; ++c) {
         if (shown[c] == wanted[c] || c == unwritable ||
             (onlyPen >= 0 && !DrawsLook(onlyPen, wanted[c]))) {
             continue;
@@ -240,7 +244,7 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
         // need nothing but their glyphs.
         if (p.CursorRow == row && p.CursorColumn == c && DrawsLook(p.CurrentPen, wanted[c]) &&
             !(erases && Erasable(w.Caps, wanted[c]))) {
-            c = DrawRun(w, shown, wanted, c, tail, unwritable, onlyPen, erases) - 1;
+            c = DrawRun(w, shown, wanted, c, drawnEnd, unwritable, onlyPen, erases) - 1;
             continue;
         }
         MoveAlongRow(w, row, c, wanted);
@@ -356,22 +360,28 @@ void RestoreShown(Presenter& p, const std::vector<Look>& shown, const std::vecto
 }
 
 // The pens of the cells that changed in the rows not `done`, the one set
-// first: its cells need no change of pen.
+// first: its cells need no change of pen. Each row's span of changed cells
+// is kept in `spans`.
 void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
-                 std::vector<Pen>& pens) {
+                 std::vector<Pen>& pens, std::vector<Span>& spans) {
     pens.clear();
+    spans.assign(static_cast<size_t>(frame.Rows), Span{0, 0});
     for (int r = 0; r < frame.Rows; ++r) {
         if (done[r]) {
             continue;
         }
         const Look* shownRow = ShownRow(w, r);
         const Look* wantedRow = WantedRow(frame, r);
+        Span& span = spans[r];
+        span.From = frame.Width;
         for (int c = 0; c < frame.Width; ++c) {
             if (shownRow[c] != wantedRow[c]) {
                 Pen pen = PenOf(wantedRow[c]);
                 if (std::find(pens.begin(), pens.end(), pen) == pens.end()) {
                     pens.push_back(pen);
                 }
+                span.From = c < span.From ? c : span.From;
+                span.End = c + 1;
             }
         }
     }
@@ -388,7 +398,7 @@ void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
 // the changed cells of each row are in one pen, and the rows of each pen
 // follow each other in the order `pens` takes them.
 bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& done,
-                       const std::vector<Pen>& pens) {
+                       const std::vector<Pen>& pens, const std::vector<Span>& spans) {
     size_t at = 0;
     for (int r = 0; r < frame.Rows; ++r) {
         if (done[r]) {
@@ -397,7 +407,7 @@ bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& d
         const Look* shown = ShownRow(w, r);
         const Look* wanted = WantedRow(frame, r);
         int rowPen = -1;
-        for (int c = 0; c < frame.Width; ++c) {
+        for (int c = spans[r].From; c < spans[r].End; ++c) {
             if (shown[c] != wanted[c]) {
                 if (rowPen >= 0 && PenOf(wanted[c]) != rowPen) {
                     return false;
@@ -421,8 +431,9 @@ bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& d
 void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
     Presenter& p = w.Screen;
     std::vector<Pen>& pens = p.Pens;
-    ChangedPens(w, frame, done, pens);
-    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens);
+    std::vector<Span>& spans = p.Spans;
+    ChangedPens(w, frame, done, pens, spans);
+    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens, spans);
     WriterMark before{};
     if (!onePen) {
         before = MarkWriter(p);
@@ -431,7 +442,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
     }
     for (int r = 0; r < frame.Rows; ++r) {
         if (!done[r]) {
-            PresentRow(w, r, frame.Width, WantedRow(frame, r));
+            PresentRow(w, r, frame.Width, WantedRow(frame, r), -1, spans[r]);
         }
     }
     if (onePen) {
@@ -450,7 +461,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
     for (size_t i = 0; i < pens.size() && !longer; ++i) {
         for (int r = 0; r < frame.Rows && !longer; ++r) {
             if (!done[r]) {
-                PresentRow(w, r, frame.Width, WantedRow(frame, r), pens[i]);
+                PresentRow(w, r, frame.Width, WantedRow(frame, r), pens[i], spans[r]);
                 longer = p.Out.Bytes.size() > byRowsLength;
             }
         }

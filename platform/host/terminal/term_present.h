@@ -15,6 +15,13 @@
 // Rows of the shown screen and of a frame are this many looks apart.
 constexpr int PresentColumns = 80;
 
+// The columns of a row where it may differ from what the terminal shows:
+// all cells outside From..End-1 are known to match.
+struct Span {
+    int From;
+    int End;
+};
+
 // What the presenter knows of the terminal.
 struct Presenter {
     // What the terminal shows, PresentColumns looks a row for the rows the
@@ -46,6 +53,7 @@ struct Presenter {
     std::string Scratch, BeforeBytes, ByRowsBytes;
     std::vector<Look> ShownBefore, ShownByRows;
     std::vector<Pen> Pens;
+    std::vector<Span> Spans;
     std::vector<uint64_t> KeysBefore, ShownKeys;
     std::vector<int> DrawCostsBefore, UpdateCosts;
     std::vector<char> KeyKnownBefore, Done, Touched;
