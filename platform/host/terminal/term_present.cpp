@@ -374,12 +374,14 @@ void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
         const Look* wantedRow = WantedRow(frame, r);
         Span& span = spans[r];
         span.From = frame.Width;
+        int lastPen = -1;
         for (int c = 0; c < frame.Width; ++c) {
             if (shownRow[c] != wantedRow[c]) {
                 Pen pen = PenOf(wantedRow[c]);
-                if (std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                if (pen != lastPen && std::find(pens.begin(), pens.end(), pen) == pens.end()) {
                     pens.push_back(pen);
                 }
+                lastPen = pen;
                 span.From = c < span.From ? c : span.From;
                 span.End = c + 1;
             }
@@ -651,14 +653,18 @@ void ClearScreen(Writer& w, const Frame& frame) {
     }
 }
 
-// What drawing a wanted row on a blank row costs, roughly: its glyphs that
-// an erase does not leave, and a cursor move.
-int DrawCost(Writer& w, const Look* row, int width) {
-    int cost = 4;
+// A row's key (as RowKey gives it) and what drawing it on a blank row
+// costs, roughly: its glyphs that an erase does not leave, and a cursor
+// move. One pass over the row gives both.
+void KeyAndDrawCost(Writer& w, const Look* row, int width, uint64_t& key, int& cost) {
+    uint64_t k = 1469598103934665603ull;
+    int drawn = 4;
     for (int c = 0; c < width; ++c) {
-        cost += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
+        k = (k ^ row[c]) * 1099511628211ull;
+        drawn += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
     }
-    return cost;
+    key = k;
+    cost = drawn;
 }
 
 // The keys and draw costs of the frame's rows, kept for the next frame: a
@@ -690,8 +696,7 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
             p.WantedDrawCosts[r] = costs[from];
         } else {
             const Look* row = WantedRow(frame, static_cast<int>(r));
-            p.WantedKeys[r] = RowKey(row, frame.Width);
-            p.WantedDrawCosts[r] = DrawCost(w, row, frame.Width);
+            KeyAndDrawCost(w, row, frame.Width, p.WantedKeys[r], p.WantedDrawCosts[r]);
         }
     }
 }

@@ -566,6 +566,10 @@ void Present() {
     }
     TakeMovedRows(movedFrom, rows);
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
+    if (Front.LookOfCell == nullptr) {
+        ForgetLooks();
+    }
+    const Look* looks = Front.LookOfCell;
     for (int r = 0; r < rows; ++r) {
         if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
@@ -573,7 +577,9 @@ void Present() {
         Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
         const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
-            wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
+            uint16_t value = static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8);
+            Look look = looks[value];
+            wanted[c] = look != 0 ? look : CellLook(value, blink);
         }
     }
     Frame frame{Front.Wanted.data(),    rows,    width,    false, PcModelCursorRow0(),
