@@ -288,23 +288,43 @@ uint64_t RowKey(const Look* row, int width) {
     return key;
 }
 
-// The pen the most cells of the frame could be erased to, for a clear.
+// The pen the most cells of the frame could be erased to, for a clear: the
+// first pen whose count passes every other's. Blanks come in runs of one
+// look, each run counted at once.
 Pen DominantErasePen(Writer& w, const Frame& frame) {
     Pen best = PlainPen;
     int bestCount = 0;
     int counts[256] = {};
-    for (int r = 0; r < frame.Rows; ++r) {
-        for (int c = 0; c < frame.Width; ++c) {
-            Look look = WantedRow(frame, r)[c];
-            if (Erasable(w.Caps, look) && (PenOf(look) & PenDefaultColours) == 0) {
-                int& count = counts[PenOf(look) & 0xFF];
-                if (++count > bestCount) {
-                    bestCount = count;
-                    best = PenOf(look);
-                }
+    auto countRun = [&](Look look, int run) {
+        if (run > 0 && Erasable(w.Caps, look) && (PenOf(look) & PenDefaultColours) == 0) {
+            int& count = counts[PenOf(look) & 0xFF];
+            count += run;
+            if (count > bestCount) {
+                bestCount = count;
+                best = PenOf(look);
             }
         }
+    };
+    Look runLook = 0;
+    int run = 0;
+    for (int r = 0; r < frame.Rows; ++r) {
+        const Look* row = WantedRow(frame, r);
+        for (int c = 0; c < frame.Width; ++c) {
+            // Only blanks can be erased: other cells count for no pen, and a
+            // run goes on past them.
+            if (GlyphOf(row[c]) != ' ') {
+                continue;
+            }
+            if (row[c] == runLook) {
+                ++run;
+                continue;
+            }
+            countRun(runLook, run);
+            runLook = row[c];
+            run = 1;
+        }
     }
+    countRun(runLook, run);
     return best;
 }
 

@@ -89,10 +89,8 @@ struct TerminalFront {
     // frame: only the rows the model marks as changed are looked at again.
     std::vector<Look> Wanted;
     std::vector<Look> PreviousWanted;  // the frame before, while rows move
-    // The look of each cell value (attribute above character), 0 until
-    // first needed; calloc'd, so the pages of attributes never used are
-    // never touched.
-    Look* LookOfCell = nullptr;
+    // The cell values whose looks LookOfCell holds, to forget them again.
+    std::vector<uint16_t> LooksKnown;
     // When the terminal was last asked for keys, and the polls in a row that
     // found none while the screen and the output stood still.
     uint32_t LastKeyCheckMs = 0;
@@ -102,6 +100,11 @@ struct TerminalFront {
 };
 
 TerminalFront Front;
+
+// The look of each cell value (attribute above character), 0 until first
+// needed. Static storage: the pages of attributes never used are never
+// touched.
+Look LookOfCell[0x10000];
 
 // Shared with the signal handlers: only flags and the self-pipe.
 volatile sig_atomic_t BreakRequested = 0;
@@ -471,17 +474,17 @@ void ShowTooSmallNotice() {
 // The looks of a new blink setting (or of the first frame): every cell
 // value is looked up afresh.
 void ForgetLooks() {
-    std::free(Front.LookOfCell);
-    Front.LookOfCell = static_cast<Look*>(std::calloc(0x10000, sizeof(Look)));
+    for (uint16_t cell : Front.LooksKnown) {
+        LookOfCell[cell] = 0;
+    }
+    Front.LooksKnown.clear();
 }
 
 // How a model cell looks; a glyph is never 0, so 0 marks a value not seen yet.
 Look CellLook(uint16_t cell, bool blink) {
-    if (Front.LookOfCell == nullptr) {
-        ForgetLooks();
-    }
-    Look& look = Front.LookOfCell[cell];
+    Look& look = LookOfCell[cell];
     if (look == 0) {
+        Front.LooksKnown.push_back(cell);
         LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
         look = LookOf(settings, cell, blink);
     }
@@ -566,10 +569,7 @@ void Present() {
     }
     TakeMovedRows(movedFrom, rows);
     const uint8_t* ram = PcModelVideoRam(PcModelDisplaySegment());
-    if (Front.LookOfCell == nullptr) {
-        ForgetLooks();
-    }
-    const Look* looks = Front.LookOfCell;
+    const Look* looks = LookOfCell;
     for (int r = 0; r < rows; ++r) {
         if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
