@@ -205,8 +205,8 @@ int DrawRun(Writer& w, Look* shown, const Look* wanted, int column, int end, int
         shown[c] = wanted[c];
         ++c;
     } while (c < end && c != unwritable && shown[c] != wanted[c] &&
-             (onlyPen < 0 || DrawsLook(onlyPen, wanted[c])) && DrawsLook(pen, wanted[c]) &&
-             !(erases && Erasable(w.Caps, wanted[c])));
+             (onlyPen < 0 || onlyPen == pen || DrawsLook(onlyPen, wanted[c])) &&
+             DrawsLook(pen, wanted[c]) && !(erases && Erasable(w.Caps, wanted[c])));
     p.Out.OpenSgr = std::string::npos;
     // At the last column the cursor waits to wrap, as after DrawCell.
     p.CursorColumn = c < p.TermColumns ? c : -1;
@@ -379,13 +379,34 @@ void RestoreShown(Presenter& p, const std::vector<Look>& shown, const std::vecto
     }
 }
 
+void AddRowPen(RowPens& pens, int pen) {
+    if (pens.First == NoPen || pens.First == pen) {
+        pens.First = pen;
+    } else if (pens.Second == NoPen || pens.Second == pen) {
+        pens.Second = pen;
+    } else {
+        pens.Second = ThreePensOrMore;
+    }
+}
+
+// Whether drawing only the cells that `pen` draws (DrawsLook) may find any
+// in a row with these pens: those in the pen itself, and blanks in the pen
+// without bold and blink.
+bool PenHasCells(const RowPens& pens, Pen pen) {
+    auto draws = [pen](int rowPen) {
+        return rowPen >= 0 && (rowPen == pen || rowPen == (pen & ~PenUnseenOnBlank));
+    };
+    return pens.Second == ThreePensOrMore || draws(pens.First) || draws(pens.Second);
+}
+
 // The pens of the cells that changed in the rows not `done`, the one set
 // first: its cells need no change of pen. Each row's span of changed cells
-// is kept in `spans`.
+// is kept in `spans`, and the pens of its changed cells in `rowPens`.
 void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
-                 std::vector<Pen>& pens, std::vector<Span>& spans) {
+                 std::vector<Pen>& pens, std::vector<Span>& spans, std::vector<RowPens>& rowPens) {
     pens.clear();
     spans.assign(static_cast<size_t>(frame.Rows), Span{0, 0});
+    rowPens.assign(static_cast<size_t>(frame.Rows), RowPens{});
     for (int r = 0; r < frame.Rows; ++r) {
         if (done[r]) {
             continue;
@@ -398,8 +419,11 @@ void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
         for (int c = 0; c < frame.Width; ++c) {
             if (shownRow[c] != wantedRow[c]) {
                 Pen pen = PenOf(wantedRow[c]);
-                if (pen != lastPen && std::find(pens.begin(), pens.end(), pen) == pens.end()) {
-                    pens.push_back(pen);
+                if (pen != lastPen) {
+                    if (std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                        pens.push_back(pen);
+                    }
+                    AddRowPen(rowPens[r], pen);
                 }
                 lastPen = pen;
                 span.From = c < span.From ? c : span.From;
@@ -454,7 +478,8 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
     Presenter& p = w.Screen;
     std::vector<Pen>& pens = p.Pens;
     std::vector<Span>& spans = p.Spans;
-    ChangedPens(w, frame, done, pens, spans);
+    std::vector<RowPens>& rowPens = p.RowPensSeen;
+    ChangedPens(w, frame, done, pens, spans, rowPens);
     bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens, spans);
     WriterMark before{};
     if (!onePen) {
@@ -482,7 +507,7 @@ void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>
     bool longer = false;
     for (size_t i = 0; i < pens.size() && !longer; ++i) {
         for (int r = 0; r < frame.Rows && !longer; ++r) {
-            if (!done[r]) {
+            if (!done[r] && PenHasCells(rowPens[r], pens[i])) {
                 PresentRow(w, r, frame.Width, WantedRow(frame, r), pens[i], spans[r]);
                 longer = p.Out.Bytes.size() > byRowsLength;
             }

@@ -22,6 +22,15 @@ struct Span {
     int End;
 };
 
+// The pens of a row's changed cells where it has one or two of them
+// (NoPen for none); ThreePensOrMore in Second where it has more.
+constexpr int NoPen = -1;
+constexpr int ThreePensOrMore = -2;
+struct RowPens {
+    int First = NoPen;
+    int Second = NoPen;
+};
+
 // What the presenter knows of the terminal.
 struct Presenter {
     // What the terminal shows, PresentColumns looks a row for the rows the
@@ -54,6 +63,7 @@ struct Presenter {
     std::vector<Look> ShownBefore, ShownByRows;
     std::vector<Pen> Pens;
     std::vector<Span> Spans;
+    std::vector<RowPens> RowPensSeen;
     std::vector<uint64_t> KeysBefore, ShownKeys;
     std::vector<int> DrawCostsBefore, UpdateCosts;
     std::vector<char> KeyKnownBefore, Done, Touched;
