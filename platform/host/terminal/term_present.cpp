@@ -184,30 +184,31 @@ int DrawRun(Writer& w, Look* shown, const Look* wanted, int column, int end, int
             int onlyPen, bool erases) {
     Presenter& p = w.Screen;
     int pen = p.CurrentPen;
-    std::string& out = p.Out.Bytes;
+    bool eitherPen = onlyPen >= 0 && onlyPen != pen;
+    if (unwritable > column && unwritable < end) {
+        end = unwritable;
+    }
+    char text[3 * PresentColumns];
+    size_t length = 0;
     int c = column;
     do {
         uint32_t glyph = GlyphOf(wanted[c]);
         if (glyph < 0x80) {
-            out.push_back(static_cast<char>(glyph));
+            text[length++] = static_cast<char>(glyph);
         } else {
-            char bytes[3];
-            size_t length = 0;
             if (glyph < 0x800) {
-                bytes[length++] = static_cast<char>(0xC0 | (glyph >> 6));
+                text[length++] = static_cast<char>(0xC0 | (glyph >> 6));
             } else {
-                bytes[length++] = static_cast<char>(0xE0 | (glyph >> 12));
-                bytes[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+                text[length++] = static_cast<char>(0xE0 | (glyph >> 12));
+                text[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
             }
-            bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
-            out.append(bytes, length);
+            text[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
         }
         shown[c] = wanted[c];
         ++c;
-    } while (c < end && c != unwritable && shown[c] != wanted[c] &&
-             (onlyPen < 0 || onlyPen == pen || DrawsLook(onlyPen, wanted[c])) &&
+    } while (c < end && shown[c] != wanted[c] && (!eitherPen || DrawsLook(onlyPen, wanted[c])) &&
              DrawsLook(pen, wanted[c]) && !(erases && Erasable(w.Caps, wanted[c])));
-    p.Out.OpenSgr = std::string::npos;
+    TermOutputText(p.Out, text, length);
     // At the last column the cursor waits to wrap, as after DrawCell.
     p.CursorColumn = c < p.TermColumns ? c : -1;
     if (p.CursorColumn < 0 && !(w.Caps.NewlineGlitch || !w.Caps.AutoMargin)) {
@@ -414,9 +415,20 @@ void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
         const Look* shownRow = ShownRow(w, r);
         const Look* wantedRow = WantedRow(frame, r);
         Span& span = spans[r];
-        span.From = frame.Width;
+        span.From = 0;
+        while (span.From < frame.Width && shownRow[span.From] == wantedRow[span.From]) {
+            ++span.From;
+        }
+        span.End = frame.Width;
+        while (span.End > span.From && shownRow[span.End - 1] == wantedRow[span.End - 1]) {
+            --span.End;
+        }
+        if (span.From == span.End) {
+            span.From = frame.Width;
+            span.End = 0;
+        }
         int lastPen = -1;
-        for (int c = 0; c < frame.Width; ++c) {
+        for (int c = span.From; c < span.End; ++c) {
             if (shownRow[c] != wantedRow[c]) {
                 Pen pen = PenOf(wantedRow[c]);
                 if (pen != lastPen) {
@@ -426,8 +438,6 @@ void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
                     AddRowPen(rowPens[r], pen);
                 }
                 lastPen = pen;
-                span.From = c < span.From ? c : span.From;
-                span.End = c + 1;
             }
         }
     }
