@@ -44,6 +44,24 @@ void SetPen(Writer& w, Pen pen) {
     w.Screen.CurrentPen = pen;
 }
 
+bool RegionIsWholeScreen(const Presenter& p) {
+    return p.RegionBottom < 0 || (p.RegionTop == 0 && p.RegionBottom == p.TermRows - 1);
+}
+
+// A region set for a scroll can stay set where writing a row's last column
+// never scrolls it: the cursor waits at the margin (xenl) or stays (no am).
+bool KeepsScrollRegion(const Capabilities& c) {
+    return !c.Csr.empty() && (!c.AutoMargin || c.NewlineGlitch);
+}
+
+// The row a cursor move may start from: a line feed on the bottom row of a
+// kept region scrolls it instead of moving down, so a move down past that
+// row starts from nowhere (an absolute move).
+int MoveFromRow(const Presenter& p, int fromRow, int row) {
+    bool passesBottom = fromRow >= 0 && fromRow <= p.RegionBottom && row > p.RegionBottom;
+    return !RegionIsWholeScreen(p) && passesBottom ? -1 : fromRow;
+}
+
 void MoveCursor(Writer& w, int row, int column) {
     Presenter& p = w.Screen;
     if (p.CursorRow == row && p.CursorColumn == column) {
@@ -55,7 +73,7 @@ void MoveCursor(Writer& w, int row, int column) {
         p.CurrentPen = PlainPen;
     }
     std::string& move = Scratch(w);
-    AppendCursorMove(move, w.Caps, p.CursorRow, p.CursorColumn, row, column);
+    AppendCursorMove(move, w.Caps, MoveFromRow(p, p.CursorRow, row), p.CursorColumn, row, column);
     Emit(w, move);
     p.CursorRow = row;
     p.CursorColumn = column;
@@ -555,9 +573,10 @@ void AppendRepeated(std::string& out, const std::string& one, const std::string&
 // spelled out (0: the terminal has no such way).
 //
 // Line feeds at the bottom (or reverse ones at the top) of a region: of the
-// whole screen as it is, or of a scroll region set for them. They leave the
-// cursor at the start of the row they were sent on, or unknown after a
-// region (setting one homes the cursor on some terminals only).
+// whole screen as it is, or of a scroll region set for them (or kept from
+// the scroll before). They leave the cursor at the start of the row they
+// were sent on, or unknown after a region set back to the whole screen
+// (setting one homes the cursor on some terminals only).
 size_t FeedScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     const Capabilities& c = w.Caps;
     const Presenter& p = w.Screen;
@@ -569,21 +588,28 @@ size_t FeedScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
         return 0;
     }
     int at = up ? plan.Bottom : plan.Top;
-    if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
+    bool whole = plan.Top == 0 && plan.Bottom == p.TermRows - 1;
+    bool regionSet =
+        whole ? RegionIsWholeScreen(p) : p.RegionTop == plan.Top && p.RegionBottom == plan.Bottom;
+    if (regionSet) {
+        int from = MoveFromRow(p, p.CursorRow, at);
         if (out == nullptr) {
-            return CursorMoveLength(c, p.CursorRow, p.CursorColumn, at, 0) + feed;
+            return CursorMoveLength(c, from, p.CursorColumn, at, 0) + feed;
         }
-        AppendCursorMove(*out, c, p.CursorRow, p.CursorColumn, at, 0);
+        AppendCursorMove(*out, c, from, p.CursorColumn, at, 0);
         AppendRepeated(*out, one, many, n);
     } else if (!c.Csr.empty()) {
+        bool resetAfter = !whole && !KeepsScrollRegion(c);
         if (out == nullptr) {
             return FilledLength(c.Csr, plan.Top, plan.Bottom) + CursorMoveLength(c, -1, -1, at, 0) +
-                   feed + FilledLength(c.Csr, 0, p.TermRows - 1);
+                   feed + (resetAfter ? FilledLength(c.Csr, 0, p.TermRows - 1) : 0);
         }
         AppendFilled(*out, c.Csr, plan.Top, plan.Bottom);
         AppendCursorMove(*out, c, -1, -1, at, 0);
         AppendRepeated(*out, one, many, n);
-        AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
+        if (resetAfter) {
+            AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
+        }
     }
     return 0;
 }
@@ -606,6 +632,16 @@ size_t LineScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     int row = p.CursorRow;
     int column = p.CursorColumn;
     size_t length = 0;
+    // Lines move within the scroll region: a kept one is undone first.
+    if (!RegionIsWholeScreen(p)) {
+        if (out == nullptr) {
+            length += FilledLength(c.Csr, 0, p.TermRows - 1);
+        } else {
+            AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
+        }
+        row = -1;
+        column = -1;
+    }
     if (needDelete) {
         if (out == nullptr) {
             length += CursorMoveLength(c, row, column, deleteAt, 0) + deleted;
@@ -670,7 +706,8 @@ bool ScrollTerminal(Writer& w, const ScrollPlan& plan, Pen pen) {
         bool up = plan.Shift > 0;
         bool needInsert = !up || plan.Bottom < p.TermRows - 1;
         endRow = needInsert ? (up ? plan.Bottom - n + 1 : plan.Top) : plan.Top;
-    } else if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
+    } else if (plan.Top == 0 && plan.Bottom == p.TermRows - 1 ? RegionIsWholeScreen(p)
+                                                              : KeepsScrollRegion(w.Caps)) {
         endRow = plan.Shift > 0 ? plan.Bottom : plan.Top;
         endColumn = 0;
     }
@@ -684,6 +721,9 @@ bool ScrollTerminal(Writer& w, const ScrollPlan& plan, Pen pen) {
     Emit(w, bytes);
     p.CursorRow = endRow;
     p.CursorColumn = endColumn;
+    bool kept = !byLines && KeepsScrollRegion(w.Caps);
+    p.RegionTop = kept ? plan.Top : 0;
+    p.RegionBottom = kept ? plan.Bottom : p.TermRows - 1;
     ScrollShown(w, plan, n, pen);
     return true;
 }
@@ -697,6 +737,8 @@ void ClearScreen(Writer& w, const Frame& frame) {
     // A scroll region some program before left behind would confine the
     // line feeds and line moves: the whole screen is the region.
     Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
+    p.RegionTop = 0;
+    p.RegionBottom = p.TermRows - 1;
     // Csr homes the cursor on some terminals and not on others.
     p.CursorRow = -1;
     p.CursorColumn = -1;
@@ -867,6 +909,11 @@ void ForgetShown(Presenter& p, int modelRows) {
     p.CursorColumn = -1;
     p.CurrentPen = -1;
     p.ClearPending = true;
+    p.RegionBottom = -1;
+}
+
+bool ScrollRegionKept(const Presenter& p) {
+    return !RegionIsWholeScreen(p);
 }
 
 namespace {

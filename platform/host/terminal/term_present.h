@@ -47,6 +47,12 @@ struct Presenter {
     std::vector<char> KeyKnown;
     // The next frame starts with a clear (when the terminal has one).
     bool ClearPending = true;
+    // The terminal's scroll region, rows RegionTop..RegionBottom; RegionBottom
+    // -1 while unknown (at start, and after anything else may have used the
+    // terminal). A region set for a scroll stays set for the next one on a
+    // terminal where writing a row's last column never scrolls.
+    int RegionTop = 0;
+    int RegionBottom = -1;
     int ShownCursorVisible = -1;  // -1: unknown
     // Where the terminal's cursor is (-1: unknown) and its pen (-1: unknown).
     int CursorRow = -1;
@@ -87,6 +93,10 @@ struct Frame {
 
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.
 void ForgetShown(Presenter& presenter, int modelRows);
+
+// True when a scroll left a region other than the whole screen set: the
+// way out sets the whole screen again.
+bool ScrollRegionKept(const Presenter& presenter);
 
 // Appends to presenter.Out what makes the terminal show `frame`.
 void PresentFrame(Presenter& presenter, const Capabilities& caps, const Frame& frame);

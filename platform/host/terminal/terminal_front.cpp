@@ -297,8 +297,8 @@ void TerminalSize(int& rows, int& width) {
 // the normal screen. Also kept ready for the signal handlers, which know
 // nothing of the terminal's state; the normal way out (`known`) leaves out
 // what the terminal already has: the pen when it is plain, the colours an
-// ANSI attribute reset resets anyway, the scroll region (a frame never ends
-// with one set), the cursor when visible, and the cursor's place on an
+// ANSI attribute reset resets anyway, the scroll region unless a scroll
+// kept one set, the cursor when visible, and the cursor's place on an
 // alternate screen about to be left.
 std::string RestoreSequence(bool known) {
     const Capabilities& c = Front.Caps;
@@ -315,7 +315,7 @@ std::string RestoreSequence(bool known) {
         }
     }
     if (termRows > 0) {
-        if (!known) {
+        if (!known || ScrollRegionKept(p)) {
             s += Filled(c.Csr, 0, termRows - 1);
         }
         if (!known || c.Rmcup.empty()) {
