@@ -392,9 +392,12 @@ TEST(PresentFrames, AScrollRegionStaysForTheNextScroll) {
         }
         TermOutputClear(p.Out);
     }
-    EXPECT_TRUE(ScrollRegionKept(p));
+    EXPECT_TRUE(ScrollRegionMayBeSet(p));
     ForgetShown(p, rows);
-    EXPECT_FALSE(ScrollRegionKept(p)) << "a forgotten terminal's region is set again by the clear";
+    EXPECT_TRUE(ScrollRegionMayBeSet(p)) << "a forgotten terminal's region is not known";
+    std::vector<Look> wanted = LooksOf(caps, Palette::SixteenColours, frames[0], width);
+    PresentFrame(p, caps, Frame{wanted.data(), rows, width, false, 0, 0});
+    EXPECT_FALSE(ScrollRegionMayBeSet(p)) << "the clear sets the whole screen";
 }
 
 // A presenter told which rows changed sends, frame after frame, the very

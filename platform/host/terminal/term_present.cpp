@@ -912,8 +912,8 @@ void ForgetShown(Presenter& p, int modelRows) {
     p.RegionBottom = -1;
 }
 
-bool ScrollRegionKept(const Presenter& p) {
-    return !RegionIsWholeScreen(p);
+bool ScrollRegionMayBeSet(const Presenter& p) {
+    return p.RegionBottom < 0 || !RegionIsWholeScreen(p);
 }
 
 namespace {

@@ -94,9 +94,11 @@ struct Frame {
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.
 void ForgetShown(Presenter& presenter, int modelRows);
 
-// True when a scroll left a region other than the whole screen set: the
-// way out sets the whole screen again.
-bool ScrollRegionKept(const Presenter& presenter);
+// True when a region other than the whole screen may be set: one a scroll
+// kept, or one nobody knows of since the terminal was forgotten (before the
+// next frame's clear sets the whole screen). The way out sets the whole
+// screen again then.
+bool ScrollRegionMayBeSet(const Presenter& presenter);
 
 // Appends to presenter.Out what makes the terminal show `frame`.
 void PresentFrame(Presenter& presenter, const Capabilities& caps, const Frame& frame);

@@ -315,7 +315,7 @@ std::string RestoreSequence(bool known) {
         }
     }
     if (termRows > 0) {
-        if (!known || ScrollRegionKept(p)) {
+        if (!known || ScrollRegionMayBeSet(p)) {
             s += Filled(c.Csr, 0, termRows - 1);
         }
         if (!known || c.Rmcup.empty()) {
