@@ -734,14 +734,17 @@ void ClearScreen(Writer& w, const Frame& frame) {
     Presenter& p = w.Screen;
     Pen pen = DominantErasePen(w, frame);
     SetPen(w, pen);
-    // A scroll region some program before left behind would confine the
-    // line feeds and line moves: the whole screen is the region.
-    Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
-    p.RegionTop = 0;
-    p.RegionBottom = p.TermRows - 1;
-    // Csr homes the cursor on some terminals and not on others.
-    p.CursorRow = -1;
-    p.CursorColumn = -1;
+    // A scroll region some program before left behind (or a scroll kept)
+    // would confine the line feeds and line moves: the whole screen is the
+    // region.
+    if (ScrollRegionMayBeSet(p)) {
+        Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
+        p.RegionTop = 0;
+        p.RegionBottom = p.TermRows - 1;
+        // Csr homes the cursor on some terminals and not on others.
+        p.CursorRow = -1;
+        p.CursorColumn = -1;
+    }
     if (!w.Caps.Clear.empty()) {
         Emit(w, w.Caps.Clear);
         p.CursorRow = 0;
@@ -910,6 +913,18 @@ void ForgetShown(Presenter& p, int modelRows) {
     p.CurrentPen = -1;
     p.ClearPending = true;
     p.RegionBottom = -1;
+}
+
+void ForgetShownCells(Presenter& p, int modelRows) {
+    int cursorVisible = p.ShownCursorVisible;
+    int pen = p.CurrentPen;
+    int regionTop = p.RegionTop;
+    int regionBottom = p.RegionBottom;
+    ForgetShown(p, modelRows);
+    p.ShownCursorVisible = cursorVisible;
+    p.CurrentPen = pen;
+    p.RegionTop = regionTop;
+    p.RegionBottom = regionBottom;
 }
 
 bool ScrollRegionMayBeSet(const Presenter& p) {

@@ -93,6 +93,10 @@ struct Frame {
 
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.
 void ForgetShown(Presenter& presenter, int modelRows);
+// The same for the cells alone, where the terminal itself was not touched
+// (its pen, cursor and scroll region stay known): the cells mean something
+// else now.
+void ForgetShownCells(Presenter& presenter, int modelRows);
 
 // True when a region other than the whole screen may be set: one a scroll
 // kept, or one nobody knows of since the terminal was forgotten (before the

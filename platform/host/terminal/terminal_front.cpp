@@ -383,8 +383,14 @@ void RestoreAtExit() {
     RestoreTerminal();
 }
 
-void ForgetShownScreen() {
-    ForgetShown(Front.Screen, PcModelRows());
+// Nothing shown is known any more; `terminalKnown`: the terminal's pen,
+// cursor and scroll region are (only the cells mean something else now).
+void ForgetShownScreen(bool terminalKnown = false) {
+    if (terminalKnown) {
+        ForgetShownCells(Front.Screen, PcModelRows());
+    } else {
+        ForgetShown(Front.Screen, PcModelRows());
+    }
     Front.ShownAny = false;
     Front.ShownModelRows = PcModelRows();
     Front.NoticeShown = false;
@@ -550,7 +556,9 @@ void Present() {
     }
     bool blink = PcModelBlinkEnabled();
     if (blink != Front.ShownBlink) {
-        ForgetShownScreen();
+        // The same attributes look different now; the terminal itself is
+        // as it was.
+        ForgetShownScreen(true);
         ForgetLooks();
         Front.ShownBlink = blink;
     }
