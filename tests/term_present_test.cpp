@@ -400,6 +400,34 @@ TEST(PresentFrames, AScrollRegionStaysForTheNextScroll) {
     EXPECT_FALSE(ScrollRegionMayBeSet(p)) << "the clear sets the whole screen";
 }
 
+// Forgetting only the cells (the terminal untouched) keeps what is known of
+// the terminal itself: the clear that follows sends no scroll region and no
+// pen the terminal already has; forgetting the terminal sends both.
+TEST(PresentFrames, ForgettingTheCellsKeepsThePenAndTheRegion) {
+    const Screen screen = {{"one"}, {"two"}, {"three"}};
+    Capabilities caps = CapsFor(Kind::Xterm);
+    const int rows = 3;
+    const int width = 10;
+    std::vector<Look> looks = LooksOf(caps, Palette::SixteenColours, screen, width);
+    for (bool cellsOnly : {true, false}) {
+        SCOPED_TRACE(cellsOnly ? "cells only" : "the terminal too");
+        Presenter p;
+        p.TermRows = rows;
+        p.TermColumns = width;
+        ForgetShown(p, rows);
+        PresentFrame(p, caps, Frame{looks.data(), rows, width, false, 0, 0});
+        TermOutputClear(p.Out);
+        if (cellsOnly) {
+            ForgetShownCells(p, rows);
+        } else {
+            ForgetShown(p, rows);
+        }
+        PresentFrame(p, caps, Frame{looks.data(), rows, width, false, 0, 0});
+        EXPECT_EQ(p.Out.Bytes.find("\x1b[1;3r") == std::string::npos, cellsOnly) << p.Out.Bytes;
+        EXPECT_EQ(p.Out.Bytes.rfind("\x1b[H\x1b[2J", 0) == 0, cellsOnly) << p.Out.Bytes;
+    }
+}
+
 // A presenter told which rows changed sends, frame after frame, the very
 // bytes of one that compares every row: rows a scroll moves count as
 // changed even where the frame did not change them (the third frame keeps
