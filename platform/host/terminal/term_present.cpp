@@ -361,6 +361,7 @@ void RestoreWriter(Presenter& p, const WriterMark& mark, const std::string& adde
 
 void SaveShown(const Presenter& p, const std::vector<char>& done, std::vector<Look>& shown) {
     shown.clear();
+    shown.reserve(done.size() * PresentColumns);
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
