@@ -288,7 +288,12 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
 bool RowInPen(Writer& w, int row, int width, const Look* wanted, Pen pen) {
     const Look* shown = ShownRow(w, row);
     bool any = false;
-    for (int c = 0; c < width; ++c) {
+    // Up to the first change in blocks, at memcmp's pace.
+    int first = 0;
+    while (first + 8 <= width && std::equal(shown + first, shown + first + 8, wanted + first)) {
+        first += 8;
+    }
+    for (int c = first; c < width; ++c) {
         if (shown[c] != wanted[c]) {
             if (!DrawsLook(pen, wanted[c])) {
                 return false;
@@ -378,11 +383,16 @@ void RestoreWriter(Presenter& p, const WriterMark& mark, const std::string& adde
 }
 
 void SaveShown(const Presenter& p, const std::vector<char>& done, std::vector<Look>& shown) {
-    shown.clear();
+    size_t kept = 0;
+    for (size_t r = 0; r < done.size(); ++r) {
+        kept += done[r] ? 0 : 1;
+    }
+    shown.resize(kept * PresentColumns);
+    auto to = shown.begin();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
-            shown.insert(shown.end(), row, row + PresentColumns);
+            to = std::copy(row, row + PresentColumns, to);
         }
     }
 }
@@ -774,12 +784,13 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
     Presenter& p = w.Screen;
     size_t rows = static_cast<size_t>(frame.Rows);
     // Those of the frame before, read while the new ones are written.
+    // (Every row's key and cost is written below, so the vectors trade places.)
     std::vector<uint64_t>& keys = p.KeysBefore;
     std::vector<int>& costs = p.DrawCostsBefore;
     std::vector<char>& had = p.KeyKnownBefore;
-    keys = p.WantedKeys;
-    costs = p.WantedDrawCosts;
-    had = p.KeyKnown;
+    keys.swap(p.WantedKeys);
+    costs.swap(p.WantedDrawCosts);
+    had.swap(p.KeyKnown);
     had.resize(rows, false);
     keys.resize(rows);
     costs.resize(rows);

@@ -101,14 +101,18 @@ ScrollPlan BestUpward(const RowView& v, const std::vector<char>& shifts,
     ScrollPlan best;
     long* moved = room.Moved.data();
     long* exposed = room.Exposed.data();
-    exposed[0] = 0;
-    for (int r = 0; r < rows; ++r) {
-        int i = At<Reversed>(v, r);
-        exposed[r + 1] = exposed[r] + v.Update[i] - v.Draw[i];
-    }
+    bool exposedKnown = false;  // worked out for the first shift searched
     for (int s = 1; s < rows; ++s) {
         if (!shifts[s] || room.Headroom + bonus[s] <= (bestGain > enough ? bestGain : enough)) {
             continue;
+        }
+        if (!exposedKnown) {
+            exposed[0] = 0;
+            for (int r = 0; r < rows; ++r) {
+                int i = At<Reversed>(v, r);
+                exposed[r + 1] = exposed[r] + v.Update[i] - v.Draw[i];
+            }
+            exposedKnown = true;
         }
         bool any = false;
         moved[0] = 0;
