@@ -113,6 +113,7 @@ def main():
 
     steps = [("start-up", [])]
     steps += [("PgDn", ["\x1b[6~"]), ("Down", ["\x1bOB"]), ("Up", ["\x1bOA"])]
+    steps += [("5 x Down", ["\x1bOB"] * 5), ("5 x Up", ["\x1bOA"] * 5)]
     if not args.less:
         steps += [("F1 (help)", ["\x1bOP"]), ("F1 return", [" "])]
         steps += [("find", ["f", "print file", "\r"])]

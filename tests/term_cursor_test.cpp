@@ -68,6 +68,31 @@ TEST_P(CursorMoves, TakeTheFewestBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, CursorMoves, ::testing::ValuesIn(MoveCases), CaseName<MoveCase>);
 
+// A move is priced without being spelled out: the price must be the length
+// of the bytes sent, for every way a terminal offers, or the presenter would
+// choose between moves and bridges on wrong figures.
+TEST(CursorMoveLength, IsTheLengthOfTheMoveSent) {
+    for (Kind kind : {Kind::Xterm, Kind::NoVpaNoHpa, Kind::NoLineFeedMoves, Kind::NoCursorKeys}) {
+        Capabilities caps = CapsFor(kind);
+        for (int fromRow : {-1, 0, 3, 8, 120}) {
+            for (int fromColumn : {-1, 0, 4, 9, 99}) {
+                for (int row : {0, 3, 4, 7, 12, 120}) {
+                    for (int column : {0, 1, 4, 5, 8, 9, 10, 79, 99}) {
+                        std::string bytes = CursorMove(caps, fromRow, fromColumn, row, column);
+                        ASSERT_EQ(CursorMoveLength(caps, fromRow, fromColumn, row, column),
+                                  bytes.size())
+                            << int(kind) << ": " << fromRow << "," << fromColumn << " -> " << row
+                            << "," << column;
+                        std::string appended = "before";
+                        AppendCursorMove(appended, caps, fromRow, fromColumn, row, column);
+                        ASSERT_EQ(appended, "before" + bytes);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ColumnMove, SaysWhenTheTerminalCannotMoveAlongARow) {
     std::string move = "stale";
     EXPECT_FALSE(ColumnMove(CapsFor(Kind::NoCursorKeys), 5, 7, move));

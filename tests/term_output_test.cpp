@@ -131,4 +131,91 @@ TEST(TermScroll, NeedsAGainAboveTheOverhead) {
     EXPECT_EQ(Plan("a", "b").Shift, 0);
 }
 
+// Every region and shift, searched as the scroll plan defines its gain: the
+// first shift (upward before downward), bottom and top with the greatest
+// gain above the overhead; downward only where it gains more than upward.
+ScrollPlan EveryScroll(const std::vector<uint64_t>& shown, const std::vector<uint64_t>& wanted,
+                       const std::vector<int>& update, const std::vector<int>& draw, int overhead) {
+    int rows = static_cast<int>(shown.size());
+    ScrollPlan best[2];
+    long bestGain[2] = {overhead, overhead};
+    for (int direction = 0; direction < 2; ++direction) {
+        auto at = [rows, direction](int i) { return direction == 0 ? i : rows - 1 - i; };
+        for (int s = 1; s < rows; ++s) {
+            bool any = false;
+            for (int r = 0; r + s < rows; ++r) {
+                any = any || (shown[at(r + s)] == wanted[at(r)] && update[at(r)] > 0);
+            }
+            if (!any) {
+                continue;
+            }
+            for (int b = s; b < rows; ++b) {
+                long bestForB = 0;
+                int topForB = -1;
+                for (int a = 0; a <= b - s; ++a) {
+                    long gain = 0;
+                    for (int r = a; r <= b; ++r) {
+                        bool received = r <= b - s;
+                        bool match = received && shown[at(r + s)] == wanted[at(r)];
+                        gain += update[at(r)] - (match ? 0 : draw[at(r)]);
+                    }
+                    if (topForB < 0 || gain > bestForB) {
+                        bestForB = gain;
+                        topForB = a;
+                    }
+                }
+                if (bestForB > bestGain[direction]) {
+                    bestGain[direction] = bestForB;
+                    best[direction] = ScrollPlan{topForB, b, s};
+                }
+            }
+        }
+    }
+    if (best[1].Shift != 0 && bestGain[1] > bestGain[0]) {
+        return ScrollPlan{rows - 1 - best[1].Bottom, rows - 1 - best[1].Top, -best[1].Shift};
+    }
+    return best[0];
+}
+
+// The search skips shifts that cannot gain enough and finds the shifts worth
+// a look through the rows' keys: on screens of few distinct rows (many
+// shifts match, many ties), it must pick what a search of every region picks.
+TEST(TermScroll, FindsWhatASearchOfEveryRegionFinds) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        int rows = 2 + static_cast<int>(next(12));
+        uint32_t kinds = 2 + next(5);
+        std::vector<uint64_t> shown, wanted;
+        std::vector<int> update, draw;
+        for (int r = 0; r < rows; ++r) {
+            shown.push_back(next(kinds));
+            wanted.push_back(next(4) == 0 ? shown.back() : next(kinds));
+        }
+        if (next(2) == 0) {
+            // Part of the screen moved, as when a document scrolls.
+            int shift = 1 + static_cast<int>(next(static_cast<uint32_t>(rows - 1)));
+            for (int r = 0; r + shift < rows; ++r) {
+                wanted[r] = shown[r + shift];
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            draw.push_back(4 + static_cast<int>(next(60)));
+            update.push_back(shown[r] == wanted[r] ? 0 : static_cast<int>(next(80)));
+        }
+        int overhead = static_cast<int>(next(40));
+        ScrollPlan expected = EveryScroll(shown, wanted, update, draw, overhead);
+        ScrollPlan plan =
+            FindScroll(shown.data(), wanted.data(), update.data(), draw.data(), rows, overhead);
+        ASSERT_EQ(plan.Shift, expected.Shift) << "round " << round;
+        if (plan.Shift != 0) {
+            ASSERT_EQ(plan.Top, expected.Top) << "round " << round;
+            ASSERT_EQ(plan.Bottom, expected.Bottom) << "round " << round;
+        }
+    }
+}
+
 }  // namespace

@@ -86,4 +86,38 @@ TEST(Filled, KeptStringsBelongToTheirCapabilityAndParameters) {
     }
 }
 
+// Strings of the plain kind (literal bytes and decimals) are filled in
+// without the evaluator: whatever the form, the bytes and their length must
+// be the evaluator's, padding left out.
+TEST(Filled, GivesWhatTheEvaluatorGivesAndItsLength) {
+    const char* capabilities[] = {
+        "\x1b[%i%p1%d;%p2%dH",  // cup
+        "\x1b[%i%p2%d;%p1%dH",  // parameters the other way round
+        "\x1b[%p1%dC",          // cuf
+        "\x1b[%i%p1%dG",        // hpa
+        "%i%i%p1%d,%p2%d",      // counted up twice
+        "%p1%d%p1%d%p2%d",      // a parameter twice
+        "\x1b[%p1%dX$<5>",      // padding
+        "\x1b[%d;%dr",          // no %p: the parameters in order
+        "100%%%p1%d",           // a literal percent
+        "\x1b[%p1%02dm",        // a printf width
+        "\x1b[3%p1%dm",         // setaf of 8 colours
+        XtermSetaf,
+    };
+    for (const char* capability : capabilities) {
+        for (long a : {0L, 1L, 9L, 10L, 99L, 100L, 254L, -1L, -12L}) {
+            for (long b : {0L, 7L, 79L, -3L}) {
+                long params[2] = {a, b};
+                std::string expected = WithoutPadding(FillParams(capability, params, 2));
+                ASSERT_EQ(Filled(capability, a, b), expected) << capability << " " << a << "," << b;
+                ASSERT_EQ(FilledLength(capability, a, b), expected.size())
+                    << capability << " " << a << "," << b;
+                std::string appended = "x";
+                AppendFilled(appended, capability, a, b);
+                ASSERT_EQ(appended, "x" + expected);
+            }
+        }
+    }
+}
+
 }  // namespace

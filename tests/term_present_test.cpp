@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { Xterm, Tmux, NoClear, NoMsgr, NoXenl, NoLines, NoCsrNoLines };
+enum class Kind { Xterm, Tmux, NoClear, NoMsgr, NoXenl, NoLines, NoXenlNoLines, NoCsrNoLines };
 
 Capabilities CapsFor(Kind kind) {
     Capabilities c = CapabilitiesOf(kind == Kind::Tmux ? Tmux256 : Xterm256);
@@ -28,6 +28,11 @@ Capabilities CapsFor(Kind kind) {
             c.NewlineGlitch = false;
             break;
         case Kind::NoLines:
+            c.Dl.clear();
+            c.Dl1.clear();
+            break;
+        case Kind::NoXenlNoLines:
+            c.NewlineGlitch = false;
             c.Dl.clear();
             c.Dl1.clear();
             break;
@@ -150,20 +155,32 @@ const PresentCase PresentCases[] = {
      Lines,
      {{"zero"}, {"one"}, {"two"}, {"three"}, {"four"}},
      "\x1b[H\x1bMzero"},
-    {"rows between title and status up one: delete and insert line",
+    {"rows between title and status up one: a scroll region, left set",
      Kind::Xterm,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[2;6r\x1b[6H\nsix"},
+    {"rows up one where the last column wraps at once: delete and insert line",
+     Kind::NoXenl,
      10,
      {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
      {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
      "\x1b[37;40m\x1b[2H\x1b[M\x1b[6H\x1b[L\rsix"},
-    {"rows between title and status up one without dl: a scroll region",
-     Kind::NoLines,
+    {"rows up one without dl where the last column wraps at once: a region set and undone",
+     Kind::NoXenlNoLines,
      10,
      {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
      {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
      "\x1b[37;40m\x1b[2;6r\x1b[6H\n\x1b[1;7r\x1b[6Hsix"},
-    {"rows down one: delete and insert line",
+    {"rows down one: a reverse line feed at the top of a region",
      Kind::Xterm,
+     10,
+     {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
+     {{"Title", 0x70}, {"zero"}, {"one"}, {"two"}, {"three"}, {"four"}, {"Status", 0x70}},
+     "\x1b[37;40m\x1b[2;6r\x1b[2H\x1bMzero"},
+    {"rows down one where the last column wraps at once: delete and insert line",
+     Kind::NoXenl,
      10,
      {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
      {{"Title", 0x70}, {"zero"}, {"one"}, {"two"}, {"three"}, {"four"}, {"Status", 0x70}},
@@ -267,12 +284,12 @@ const PresentCase PresentCases[] = {
      {{"abcdefgh"}, {"x"}},
      {{"abcd"}, {"x"}},
      "\x1b[1;5H\x1b[K"},
-    {"rows above the status up one: not a line feed there",
+    {"rows above the status up one: a line feed only in a region that spares it",
      Kind::Xterm,
      10,
      {{"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status", 0x70}},
      {{"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status", 0x70}},
-     "\x1b[37;40m\x1b[H\x1b[M\x1b[5H\x1b[L\rsix"},
+     "\x1b[37;40m\x1b[1;5r\x1b[5H\nsix"},
     {"whole screen up four: four line feeds, as short as indn",
      Kind::Xterm,
      12,
@@ -342,6 +359,74 @@ TEST_P(PresentFrames, SendTheFewestBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, PresentFrames, ::testing::ValuesIn(PresentCases),
                          CaseName<PresentCase>);
+
+// A scroll region set for one scroll stays for the next, where writing a
+// row's last column cannot scroll it: the next scroll is a move and a line
+// feed, and a move below the region is never a line feed (one on its bottom
+// row would scroll the region).
+TEST(PresentFrames, AScrollRegionStaysForTheNextScroll) {
+    const Screen frames[] = {
+        {{"Title", 0x70}, {"one"}, {"two"}, {"three"}, {"four"}, {"five"}, {"Status 1", 0x70}},
+        {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status 2", 0x70}},
+        {{"Title", 0x70}, {"three"}, {"four"}, {"five"}, {"six"}, {"seven"}, {"Status 3", 0x70}},
+        {{"Title", 0x70}, {"two"}, {"three"}, {"four"}, {"five"}, {"six"}, {"Status 4", 0x70}},
+    };
+    const char* const expected[] = {
+        nullptr,
+        "\x1b[8G2\x1b[37;40m\x1b[2;6r\x1b[6H\nsix",
+        "\r\nseven\x1b[7;8H\x1b[30;47m3",
+        "\b4\x1b[37;40m\x1b[2H\x1bMtwo",
+    };
+    Capabilities caps = CapsFor(Kind::Xterm);
+    const int rows = 7;
+    const int width = 10;
+    Presenter p;
+    p.TermRows = rows;
+    p.TermColumns = width;
+    ForgetShown(p, rows);
+    for (size_t f = 0; f < sizeof frames / sizeof frames[0]; ++f) {
+        std::vector<Look> wanted = LooksOf(caps, Palette::SixteenColours, frames[f], width);
+        PresentFrame(p, caps, Frame{wanted.data(), rows, width, false, 0, 0});
+        if (expected[f] != nullptr) {
+            EXPECT_EQ(p.Out.Bytes, expected[f]) << "frame " << f;
+        }
+        TermOutputClear(p.Out);
+    }
+    EXPECT_TRUE(ScrollRegionMayBeSet(p));
+    ForgetShown(p, rows);
+    EXPECT_TRUE(ScrollRegionMayBeSet(p)) << "a forgotten terminal's region is not known";
+    std::vector<Look> wanted = LooksOf(caps, Palette::SixteenColours, frames[0], width);
+    PresentFrame(p, caps, Frame{wanted.data(), rows, width, false, 0, 0});
+    EXPECT_FALSE(ScrollRegionMayBeSet(p)) << "the clear sets the whole screen";
+}
+
+// Forgetting only the cells (the terminal untouched) keeps what is known of
+// the terminal itself: the clear that follows sends no scroll region and no
+// pen the terminal already has; forgetting the terminal sends both.
+TEST(PresentFrames, ForgettingTheCellsKeepsThePenAndTheRegion) {
+    const Screen screen = {{"one"}, {"two"}, {"three"}};
+    Capabilities caps = CapsFor(Kind::Xterm);
+    const int rows = 3;
+    const int width = 10;
+    std::vector<Look> looks = LooksOf(caps, Palette::SixteenColours, screen, width);
+    for (bool cellsOnly : {true, false}) {
+        SCOPED_TRACE(cellsOnly ? "cells only" : "the terminal too");
+        Presenter p;
+        p.TermRows = rows;
+        p.TermColumns = width;
+        ForgetShown(p, rows);
+        PresentFrame(p, caps, Frame{looks.data(), rows, width, false, 0, 0});
+        TermOutputClear(p.Out);
+        if (cellsOnly) {
+            ForgetShownCells(p, rows);
+        } else {
+            ForgetShown(p, rows);
+        }
+        PresentFrame(p, caps, Frame{looks.data(), rows, width, false, 0, 0});
+        EXPECT_EQ(p.Out.Bytes.find("\x1b[1;3r") == std::string::npos, cellsOnly) << p.Out.Bytes;
+        EXPECT_EQ(p.Out.Bytes.rfind("\x1b[H\x1b[2J", 0) == 0, cellsOnly) << p.Out.Bytes;
+    }
+}
 
 // A presenter told which rows changed sends, frame after frame, the very
 // bytes of one that compares every row: rows a scroll moves count as

@@ -530,6 +530,20 @@ uint32_t PcModelStrayStores() {
 // interrupt flag and the video BIOS.
 
 void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
+    // The common store: a whole cell on the displayed screen, unlogged. It
+    // does what the general path below does, in fewer steps: a page of text
+    // is thousands of them.
+    if (!ThePc.Logging && (offset & 1) == 0 && static_cast<uint32_t>(offset) + 2 <= ScreenBytes() &&
+        segment == PcModelDisplaySegment()) {
+        uint8_t* at = ReachRam(segment, offset, 2) + offset;
+        if (at[0] != LowByte(cell) || at[1] != HighByte(cell)) {
+            at[0] = LowByte(cell);
+            at[1] = HighByte(cell);
+            MarkRow(offset / BytesPerRow);
+            NoteScreenChange();
+        }
+        return;
+    }
     if (ThePc.Logging) {
         PcEvent event = EventOf(PcEventKind::VideoStore);
         event.Segment = segment;

@@ -60,6 +60,21 @@ TEST(Exit, WithoutAnAlternateScreenTheLastScreenStaysInView) {
     }
 }
 
+// A scroll region kept from the last scroll is undone on the way out: a line
+// feed on the bottom row then scrolls the whole screen again.
+TEST(Exit, AScrollRegionKeptFromAScrollIsUndone) {
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    terminal.Send("\x1b[B");
+    ASSERT_TRUE(terminal.WaitAnswer());
+    terminal.Send("\x1b");
+    ASSERT_TRUE(terminal.WaitExit(1000).Finished);
+    ExpectTerminalRestored(terminal);
+    terminal.WriteOver("\x1b[Hfirst\x1b[25H\n");
+    terminal.WaitQuiet();
+    EXPECT_NE(terminal.RowText(1).rfind("first", 0), 0u) << "the top row did not scroll";
+}
+
 TEST(Exit, TheDeliveredReaderStartsWithItsManualAndQuitsCleanly) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartReader(terminal, ReaderLaunch{})) << terminal.ScreenText();

@@ -3,6 +3,7 @@
 // (cup, hpa, vpa, cr, cuf, cub1, line feeds).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/host/terminal/term_capabilities.h"
@@ -14,3 +15,8 @@ bool ColumnMove(const Capabilities& caps, int fromColumn, int column, std::strin
 // The cheapest bytes that take the cursor from (fromRow, fromColumn) (-1:
 // unknown) to (row, column), within a scroll region of the whole screen.
 std::string CursorMove(const Capabilities& caps, int fromRow, int fromColumn, int row, int column);
+// The same appended to `out`, and its length alone (the move is priced
+// without being spelled out).
+void AppendCursorMove(std::string& out, const Capabilities& caps, int fromRow, int fromColumn,
+                      int row, int column);
+size_t CursorMoveLength(const Capabilities& caps, int fromRow, int fromColumn, int row, int column);

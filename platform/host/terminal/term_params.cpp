@@ -261,10 +261,150 @@ std::string WithoutPadding(const std::string& s) {
 
 namespace {
 
-// Filled strings kept by capability and parameters: a frame prices the same
-// cursor moves and colours again and again, and an evaluation is a pure
-// function of them. Direct-mapped: a slot holds the last string that fell
-// into it.
+// A parameterised string of the plain kind that cursor moves, scroll
+// regions and erases use: literal bytes and parameters printed as decimals
+// (%pN%d, after %i counting from 1), nothing else. Filling one in needs no
+// evaluation, and its length follows from the digits alone.
+struct PlainPiece {
+    uint8_t Start;  // the literal bytes of the capability, Param < 0
+    uint8_t Length;
+    int8_t Param;  // 0 or 1: the parameter printed
+    int8_t Add;    // what %i added to it
+};
+constexpr int MaxPlainPieces = 8;
+struct PlainForm {
+    std::string Capability;
+    bool Plain = false;
+    int Count = 0;
+    size_t LiteralLength = 0;
+    PlainPiece Pieces[MaxPlainPieces];
+};
+
+bool AddPlainPiece(PlainForm& form, PlainPiece piece) {
+    if (form.Count == MaxPlainPieces) {
+        return false;
+    }
+    form.Pieces[form.Count++] = piece;
+    return true;
+}
+
+bool AddLiteral(PlainForm& form, size_t start, size_t end) {
+    if (end == start) {
+        return true;
+    }
+    if (end > 255) {
+        return false;
+    }
+    form.LiteralLength += end - start;
+    return AddPlainPiece(
+        form, PlainPiece{static_cast<uint8_t>(start), static_cast<uint8_t>(end - start), -1, 0});
+}
+
+// Whether `s` is of the plain kind (a string without %p takes its
+// parameters otherwise, and padding is left to the evaluator).
+bool CompilePlain(const std::string& s, PlainForm& form) {
+    form.Count = 0;
+    form.LiteralLength = 0;
+    if (s.find('$') != std::string::npos || s.find("%p") == std::string::npos) {
+        return false;
+    }
+    int increments = 0;
+    size_t literal = 0;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '%') {
+            ++i;
+            continue;
+        }
+        if (!AddLiteral(form, literal, i) || i + 1 >= s.size()) {
+            return false;
+        }
+        if (s[i + 1] == 'i') {
+            ++increments;
+            i += 2;
+        } else if (s[i + 1] == 'p' && i + 4 < s.size() && (s[i + 2] == '1' || s[i + 2] == '2') &&
+                   s[i + 3] == '%' && s[i + 4] == 'd') {
+            if (!AddPlainPiece(form, PlainPiece{0, 0, static_cast<int8_t>(s[i + 2] - '1'),
+                                                static_cast<int8_t>(increments)})) {
+                return false;
+            }
+            i += 5;
+        } else {
+            return false;
+        }
+        literal = i;
+    }
+    return AddLiteral(form, literal, s.size());
+}
+
+// The forms of the capabilities met. A terminal's capabilities stay where
+// they are, so a slot is found by the string's address; its text says
+// whether the form still belongs to it. Direct-mapped: a slot holds the last
+// string that fell into it.
+constexpr unsigned FormSlotBits = 6;
+PlainForm Forms[1u << FormSlotBits];
+
+const PlainForm& FormOf(const std::string& capability) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(&capability);
+    PlainForm& form = Forms[((address >> 3) ^ (address >> 9)) & ((1u << FormSlotBits) - 1)];
+    if (form.Capability != capability) {
+        form.Capability = capability;
+        form.Plain = CompilePlain(capability, form);
+    }
+    return form;
+}
+
+size_t DecimalLength(long value) {
+    unsigned long magnitude =
+        value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    size_t length = value < 0 ? 2 : 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++length;
+    }
+    return length;
+}
+
+void AppendDecimal(std::string& out, long value) {
+    char digits[24];
+    size_t at = sizeof digits;
+    unsigned long magnitude =
+        value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        digits[--at] = '-';
+    }
+    out.append(digits + at, sizeof digits - at);
+}
+
+size_t PlainLength(const PlainForm& form, long a, long b) {
+    size_t length = form.LiteralLength;
+    for (int i = 0; i < form.Count; ++i) {
+        const PlainPiece& piece = form.Pieces[i];
+        if (piece.Param >= 0) {
+            length += DecimalLength((piece.Param == 0 ? a : b) + piece.Add);
+        }
+    }
+    return length;
+}
+
+void AppendPlain(std::string& out, const PlainForm& form, long a, long b) {
+    for (int i = 0; i < form.Count; ++i) {
+        const PlainPiece& piece = form.Pieces[i];
+        if (piece.Param < 0) {
+            out.append(form.Capability, piece.Start, piece.Length);
+        } else {
+            AppendDecimal(out, (piece.Param == 0 ? a : b) + piece.Add);
+        }
+    }
+}
+
+// Filled strings of the other kinds (setaf's conditions, say) kept by
+// capability and parameters: a frame asks for the same colours again and
+// again, and an evaluation is a pure function of them. Direct-mapped too.
 struct FilledEntry {
     std::string Capability;
     long A = 0;
@@ -281,12 +421,7 @@ size_t FilledSlot(const std::string& capability, long a, long b) {
     return static_cast<size_t>(h >> (64 - FilledSlotBits));
 }
 
-}  // namespace
-
-std::string Filled(const std::string& capability, long a, long b) {
-    if (capability.empty()) {
-        return std::string();
-    }
+const std::string& Evaluated(const std::string& capability, long a, long b) {
     FilledEntry& entry = FilledMemo[FilledSlot(capability, a, b)];
     if (entry.A != a || entry.B != b || entry.Capability != capability) {
         long params[2] = {a, b};
@@ -296,4 +431,32 @@ std::string Filled(const std::string& capability, long a, long b) {
         entry.B = b;
     }
     return entry.Result;
+}
+
+}  // namespace
+
+std::string Filled(const std::string& capability, long a, long b) {
+    std::string s;
+    AppendFilled(s, capability, a, b);
+    return s;
+}
+
+void AppendFilled(std::string& out, const std::string& capability, long a, long b) {
+    if (capability.empty()) {
+        return;
+    }
+    const PlainForm& form = FormOf(capability);
+    if (form.Plain) {
+        AppendPlain(out, form, a, b);
+    } else {
+        out += Evaluated(capability, a, b);
+    }
+}
+
+size_t FilledLength(const std::string& capability, long a, long b) {
+    if (capability.empty()) {
+        return 0;
+    }
+    const PlainForm& form = FormOf(capability);
+    return form.Plain ? PlainLength(form, a, b) : Evaluated(capability, a, b).size();
 }

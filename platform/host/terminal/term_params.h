@@ -3,6 +3,7 @@
 // that the units choosing bytes need no terminal set up to format them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // `capability` with `params` (up to nine) filled in, padding ($<..>) and all.
@@ -15,3 +16,7 @@ std::string WithoutPadding(const std::string& s);
 // A parameterised string with one or two parameters filled in and its
 // padding left out; empty where the terminal has no such string.
 std::string Filled(const std::string& capability, long a, long b = 0);
+// The same appended to `out`, and its length alone: cursor moves are priced
+// far more often than sent.
+void AppendFilled(std::string& out, const std::string& capability, long a, long b = 0);
+size_t FilledLength(const std::string& capability, long a, long b = 0);

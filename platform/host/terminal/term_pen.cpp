@@ -10,8 +10,7 @@
 namespace {
 
 // The attribute strings a pen has but the pen set has not.
-std::string AttributesAdded(const Capabilities& c, Pen missing) {
-    std::string s;
+void AppendAttributesAdded(std::string& s, const Capabilities& c, Pen missing) {
     if (missing & PenBold) {
         s += c.Bold;
     }
@@ -27,37 +26,52 @@ std::string AttributesAdded(const Capabilities& c, Pen missing) {
     if (missing & PenLineDrawing) {
         s += c.Smacs;
     }
-    return s;
 }
 
 // The colour part of a pen change, from the pen `have` after its attributes.
-std::string ColoursChanged(const Capabilities& c, Pen have, Pen to) {
+void AppendColoursChanged(std::string& s, const Capabilities& c, Pen have, Pen to) {
     if ((to & PenDefaultColours) != 0) {
-        return (have & PenDefaultColours) == 0 ? c.Op : std::string();
+        if ((have & PenDefaultColours) == 0) {
+            s += c.Op;
+        }
+        return;
     }
-    std::string s;
     bool known = (have & PenDefaultColours) == 0;
     if (!known || (have & 0x0F) != (to & 0x0F)) {
-        s += Filled(c.Setaf, to & 0x0F);
+        AppendFilled(s, c.Setaf, to & 0x0F);
     }
     if (!known || (have & 0xF0) != (to & 0xF0)) {
-        s += Filled(c.Setab, (to >> 4) & 0x0F);
+        AppendFilled(s, c.Setab, (to >> 4) & 0x0F);
     }
-    return s;
 }
 
-// sgr with the attributes of `to`, all others off.
-std::string SgrFor(const Capabilities& c, Pen to) {
-    long params[9] = {0,
-                      (to & PenUnderline) ? 1L : 0L,
-                      (to & PenReverse) ? 1L : 0L,
-                      (to & PenBlink) ? 1L : 0L,
-                      0,
-                      (to & PenBold) ? 1L : 0L,
-                      0,
-                      0,
-                      (to & PenLineDrawing) ? 1L : 0L};
-    return WithoutPadding(FillParams(c.Sgr, params, 9));
+// sgr with the attributes of `to`, all others off; kept by the attributes,
+// as an evaluation of sgr is long and a screen has few of them.
+struct SgrEntry {
+    std::string Sgr;
+    Pen Attributes = 0;
+    std::string Result;
+};
+SgrEntry SgrMemo[32];
+
+const std::string& SgrFor(const Capabilities& c, Pen to) {
+    Pen attributes = to & (PenAttributes | PenLineDrawing);
+    SgrEntry& entry = SgrMemo[(attributes >> 8) & 31];
+    if (entry.Attributes != attributes || entry.Sgr != c.Sgr || entry.Result.empty()) {
+        long params[9] = {0,
+                          (to & PenUnderline) ? 1L : 0L,
+                          (to & PenReverse) ? 1L : 0L,
+                          (to & PenBlink) ? 1L : 0L,
+                          0,
+                          (to & PenBold) ? 1L : 0L,
+                          0,
+                          0,
+                          (to & PenLineDrawing) ? 1L : 0L};
+        entry.Result = WithoutPadding(FillParams(c.Sgr, params, 9));
+        entry.Sgr = c.Sgr;
+        entry.Attributes = attributes;
+    }
+    return entry.Result;
 }
 
 }  // namespace
@@ -116,15 +130,14 @@ Look LookOf(const LookSettings& settings, uint16_t cell, bool blink) {
     return MakeLook(glyph, pen);
 }
 
-std::string PenChange(const Capabilities& c, int from, Pen to) {
+void AppendPenChange(std::string& s, const Capabilities& c, int from, Pen to) {
     bool colours = (to & PenDefaultColours) == 0;
     Pen toAttributes = to & (PenAttributes | PenLineDrawing);
     Pen old = from < 0 ? PlainPen : static_cast<Pen>(from);
-    std::string s;
     // Leaving the line-drawing set alone has a string of its own.
     if (from >= 0 && (old & PenLineDrawing) != 0 && (to & PenLineDrawing) == 0 &&
         !c.Rmacs.empty()) {
-        s = c.Rmacs;
+        s += c.Rmacs;
         old = static_cast<Pen>(old & ~PenLineDrawing);
     }
     // Attributes only go by a reset; so do default colours without op.
@@ -140,6 +153,12 @@ std::string PenChange(const Capabilities& c, int from, Pen to) {
         s += c.Sgr0;
         have = PenDefaultColours;
     }
-    s += AttributesAdded(c, toAttributes & ~have);
-    return s + ColoursChanged(c, have, to);
+    AppendAttributesAdded(s, c, toAttributes & ~have);
+    AppendColoursChanged(s, c, have, to);
+}
+
+std::string PenChange(const Capabilities& c, int from, Pen to) {
+    std::string s;
+    AppendPenChange(s, c, from, to);
+    return s;
 }

@@ -90,3 +90,5 @@ inline bool Erasable(const Capabilities& caps, Look look) {
 
 // The bytes that change the terminal's pen from `from` (-1: unknown) to `to`.
 std::string PenChange(const Capabilities& caps, int from, Pen to);
+// The same appended to `out`.
+void AppendPenChange(std::string& out, const Capabilities& caps, int from, Pen to);

@@ -27,12 +27,39 @@ void Emit(Writer& w, const std::string& bytes) {
     TermOutputAppend(w.Screen.Out, bytes);
 }
 
+// The presenter's buffer for the bytes of one move or pen change, kept from
+// frame to frame so that building them allocates nothing.
+std::string& Scratch(Writer& w) {
+    w.Screen.Scratch.clear();
+    return w.Screen.Scratch;
+}
+
 void SetPen(Writer& w, Pen pen) {
     if (w.Screen.CurrentPen == pen) {
         return;
     }
-    Emit(w, PenChange(w.Caps, w.Screen.CurrentPen, pen));
+    std::string& change = Scratch(w);
+    AppendPenChange(change, w.Caps, w.Screen.CurrentPen, pen);
+    Emit(w, change);
     w.Screen.CurrentPen = pen;
+}
+
+bool RegionIsWholeScreen(const Presenter& p) {
+    return p.RegionBottom < 0 || (p.RegionTop == 0 && p.RegionBottom == p.TermRows - 1);
+}
+
+// A region set for a scroll can stay set where writing a row's last column
+// never scrolls it: the cursor waits at the margin (xenl) or stays (no am).
+bool KeepsScrollRegion(const Capabilities& c) {
+    return !c.Csr.empty() && (!c.AutoMargin || c.NewlineGlitch);
+}
+
+// The row a cursor move may start from: a line feed on the bottom row of a
+// kept region scrolls it instead of moving down, so a move down past that
+// row starts from nowhere (an absolute move).
+int MoveFromRow(const Presenter& p, int fromRow, int row) {
+    bool passesBottom = fromRow >= 0 && fromRow <= p.RegionBottom && row > p.RegionBottom;
+    return !RegionIsWholeScreen(p) && passesBottom ? -1 : fromRow;
 }
 
 void MoveCursor(Writer& w, int row, int column) {
@@ -45,13 +72,20 @@ void MoveCursor(Writer& w, int row, int column) {
         Emit(w, w.Caps.Sgr0);
         p.CurrentPen = PlainPen;
     }
-    Emit(w, CursorMove(w.Caps, p.CursorRow, p.CursorColumn, row, column));
+    std::string& move = Scratch(w);
+    AppendCursorMove(move, w.Caps, MoveFromRow(p, p.CursorRow, row), p.CursorColumn, row, column);
+    Emit(w, move);
     p.CursorRow = row;
     p.CursorColumn = column;
 }
 
 // Sends one glyph at the cursor, in UTF-8.
 void EmitGlyph(Writer& w, uint32_t glyph) {
+    if (glyph < 0x80) {
+        w.Screen.Out.Bytes.push_back(static_cast<char>(glyph));
+        w.Screen.Out.OpenSgr = std::string::npos;
+        return;
+    }
     char bytes[4];
     size_t length = 0;
     if (glyph < 0x80) {
@@ -92,7 +126,7 @@ void MoveAlongRow(Writer& w, int row, int column, const Look* wanted) {
         }
         // No move is shorter than one byte: a one-byte bridge needs no pricing.
         if (samePen &&
-            (bridge <= 1 || bridge <= CursorMove(w.Caps, row, from, row, column).size())) {
+            (bridge <= 1 || bridge <= CursorMoveLength(w.Caps, row, from, row, column))) {
             for (int b = from; b < column; ++b) {
                 EmitGlyph(w, GlyphOf(wanted[b]));
             }
@@ -131,11 +165,12 @@ int EraseRun(Writer& w, Look* shown, const Look* wanted, int column, int end) {
     while (column + run < end && wanted[column + run] == wanted[column]) {
         ++run;
     }
-    std::string erase = Filled(w.Caps.Ech, run);
-    if (run < 8 || erase.size() + 5 >= static_cast<size_t>(run)) {
+    if (run < 8 || FilledLength(w.Caps.Ech, run) + 5 >= static_cast<size_t>(run)) {
         return 0;
     }
     SetPen(w, PenOf(wanted[column]));
+    std::string& erase = Scratch(w);
+    AppendFilled(erase, w.Caps.Ech, run);
     Emit(w, erase);
     std::copy(wanted + column, wanted + column + run, shown + column);
     return run;
@@ -157,21 +192,78 @@ void DrawCell(Writer& w, Look* shown, const Look* wanted, int column) {
     }
 }
 
+// Draws the cells from `column` at the cursor, the first of them in the pen
+// set, for as long as they differ from what is shown, are wanted in that pen
+// (and in `onlyPen` unless -1), are writable (`unwritable`: the column of
+// this row that is not, or -1) and no erase could start there (`erases`: the
+// terminal erases runs in place): each such cell needs its glyph alone, as
+// DrawCell would send it. Gives the column after the last cell drawn.
+int DrawRun(Writer& w, Look* shown, const Look* wanted, int column, int end, int unwritable,
+            int onlyPen, bool erases) {
+    Presenter& p = w.Screen;
+    int pen = p.CurrentPen;
+    bool eitherPen = onlyPen >= 0 && onlyPen != pen;
+    if (unwritable > column && unwritable < end) {
+        end = unwritable;
+    }
+    char text[3 * PresentColumns];
+    size_t length = 0;
+    int c = column;
+    do {
+        uint32_t glyph = GlyphOf(wanted[c]);
+        if (glyph < 0x80) {
+            text[length++] = static_cast<char>(glyph);
+        } else {
+            if (glyph < 0x800) {
+                text[length++] = static_cast<char>(0xC0 | (glyph >> 6));
+            } else {
+                text[length++] = static_cast<char>(0xE0 | (glyph >> 12));
+                text[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+            }
+            text[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
+        }
+        shown[c] = wanted[c];
+        ++c;
+    } while (c < end && shown[c] != wanted[c] && (!eitherPen || DrawsLook(onlyPen, wanted[c])) &&
+             DrawsLook(pen, wanted[c]) && !(erases && Erasable(w.Caps, wanted[c])));
+    TermOutputText(p.Out, text, length);
+    // At the last column the cursor waits to wrap, as after DrawCell.
+    p.CursorColumn = c < p.TermColumns ? c : -1;
+    if (p.CursorColumn < 0 && !(w.Caps.NewlineGlitch || !w.Caps.AutoMargin)) {
+        p.CursorRow = -1;
+    }
+    return c;
+}
+
 // Sends the cells of one row that differ from what the terminal shows; only
-// those drawn in `onlyPen` unless that is -1.
-void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1) {
+// those drawn in `onlyPen` unless that is -1. Only cells in `span` are
+// compared (the whole row unless given).
+void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen = -1,
+                Span span = Span{0, PresentColumns}) {
     Look* shown = ShownRow(w, row);
-    int first = 0;
-    while (first < width && shown[first] == wanted[first]) {
+    int end = span.End < width ? span.End : width;
+    int first = span.From;
+    while (first < end && shown[first] == wanted[first]) {
         ++first;
     }
-    if (first == width) {
+    if (first >= end) {
         return;
     }
     int tail = ErasedTail(w, shown, wanted, width);
-    for (int c = first; c < tail; ++c) {
-        if (shown[c] == wanted[c] || Unwritable(w, row, c) ||
+    int drawnEnd = tail < end ? tail : end;
+    bool erases = !w.Caps.Ech.empty();
+    const Presenter& p = w.Screen;
+    int unwritable = Unwritable(w, row, p.TermColumns - 1) ? p.TermColumns - 1 : -1;
+    for (int c = first; c < drawnEnd; ++c) {
+        if (shown[c] == wanted[c] || c == unwritable ||
             (onlyPen >= 0 && !DrawsLook(onlyPen, wanted[c]))) {
+            continue;
+        }
+        // Cells at the cursor in the pen set, where no erase can start: they
+        // need nothing but their glyphs.
+        if (p.CursorRow == row && p.CursorColumn == c && DrawsLook(p.CurrentPen, wanted[c]) &&
+            !(erases && Erasable(w.Caps, wanted[c]))) {
+            c = DrawRun(w, shown, wanted, c, drawnEnd, unwritable, onlyPen, erases) - 1;
             continue;
         }
         MoveAlongRow(w, row, c, wanted);
@@ -196,7 +288,12 @@ void PresentRow(Writer& w, int row, int width, const Look* wanted, int onlyPen =
 bool RowInPen(Writer& w, int row, int width, const Look* wanted, Pen pen) {
     const Look* shown = ShownRow(w, row);
     bool any = false;
-    for (int c = 0; c < width; ++c) {
+    // Up to the first change in blocks, at memcmp's pace.
+    int first = 0;
+    while (first + 8 <= width && std::equal(shown + first, shown + first + 8, wanted + first)) {
+        first += 8;
+    }
+    for (int c = first; c < width; ++c) {
         if (shown[c] != wanted[c]) {
             if (!DrawsLook(pen, wanted[c])) {
                 return false;
@@ -215,50 +312,93 @@ uint64_t RowKey(const Look* row, int width) {
     return key;
 }
 
-// The pen the most cells of the frame could be erased to, for a clear.
+// The pen the most cells of the frame could be erased to, for a clear: the
+// first pen whose count passes every other's. Blanks come in runs of one
+// look, each run counted at once.
 Pen DominantErasePen(Writer& w, const Frame& frame) {
     Pen best = PlainPen;
     int bestCount = 0;
-    std::vector<int> counts(256, 0);
-    for (int r = 0; r < frame.Rows; ++r) {
-        for (int c = 0; c < frame.Width; ++c) {
-            Look look = WantedRow(frame, r)[c];
-            if (Erasable(w.Caps, look) && (PenOf(look) & PenDefaultColours) == 0) {
-                int& count = counts[PenOf(look) & 0xFF];
-                if (++count > bestCount) {
-                    bestCount = count;
-                    best = PenOf(look);
-                }
+    int counts[256] = {};
+    auto countRun = [&](Look look, int run) {
+        if (run > 0 && Erasable(w.Caps, look) && (PenOf(look) & PenDefaultColours) == 0) {
+            int& count = counts[PenOf(look) & 0xFF];
+            count += run;
+            if (count > bestCount) {
+                bestCount = count;
+                best = PenOf(look);
             }
         }
+    };
+    Look runLook = 0;
+    int run = 0;
+    for (int r = 0; r < frame.Rows; ++r) {
+        const Look* row = WantedRow(frame, r);
+        for (int c = 0; c < frame.Width; ++c) {
+            // Only blanks can be erased: other cells count for no pen, and a
+            // run goes on past them.
+            if (GlyphOf(row[c]) != ' ') {
+                continue;
+            }
+            if (row[c] == runLook) {
+                ++run;
+                continue;
+            }
+            countRun(runLook, run);
+            runLook = row[c];
+            run = 1;
+        }
     }
+    countRun(runLook, run);
     return best;
 }
 
 // What the writer knows of the terminal, to try two ways of sending the
-// same changes and keep the shorter: the shown rows not `done` (the others
-// stay as they are), the cursor, the pen and the output.
-struct WriterState {
-    std::vector<Look> Shown;
+// same changes and keep the shorter: the cursor, the pen and where the
+// output stood (the shown rows not `done` are kept apart; the others stay as
+// they are). The output only grows, but for the 'm' that closes an SGR
+// sequence left open at its end, which a merge turns into ';': the bytes
+// from that one on are what one way adds.
+struct WriterMark {
+    size_t Kept;  // the output's bytes before this one stay as they are
+    size_t OpenSgr;
     int CursorRow;
     int CursorColumn;
     int CurrentPen;
-    TermOutput Out;
 };
 
-WriterState SaveWriter(const Presenter& p, const std::vector<char>& done) {
-    WriterState state{{}, p.CursorRow, p.CursorColumn, p.CurrentPen, p.Out};
+WriterMark MarkWriter(const Presenter& p) {
+    bool open = p.Out.OpenSgr != std::string::npos;
+    return WriterMark{p.Out.Bytes.size() - (open ? 1 : 0), p.Out.OpenSgr, p.CursorRow,
+                      p.CursorColumn, p.CurrentPen};
+}
+
+// Back to `mark`, with `added` after its kept bytes.
+void RestoreWriter(Presenter& p, const WriterMark& mark, const std::string& added) {
+    p.Out.Bytes.resize(mark.Kept);
+    p.Out.Bytes += added;
+    p.Out.OpenSgr = mark.OpenSgr;
+    p.CursorRow = mark.CursorRow;
+    p.CursorColumn = mark.CursorColumn;
+    p.CurrentPen = mark.CurrentPen;
+}
+
+void SaveShown(const Presenter& p, const std::vector<char>& done, std::vector<Look>& shown) {
+    size_t kept = 0;
+    for (size_t r = 0; r < done.size(); ++r) {
+        kept += done[r] ? 0 : 1;
+    }
+    shown.resize(kept * PresentColumns);
+    auto to = shown.begin();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
-            state.Shown.insert(state.Shown.end(), row, row + PresentColumns);
+            to = std::copy(row, row + PresentColumns, to);
         }
     }
-    return state;
 }
 
-void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<char>& done) {
-    auto saved = state.Shown.begin();
+void RestoreShown(Presenter& p, const std::vector<Look>& shown, const std::vector<char>& done) {
+    auto saved = shown.begin();
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             std::copy(saved, saved + PresentColumns,
@@ -266,24 +406,66 @@ void RestoreWriter(Presenter& p, const WriterState& state, const std::vector<cha
             saved += PresentColumns;
         }
     }
-    p.CursorRow = state.CursorRow;
-    p.CursorColumn = state.CursorColumn;
-    p.CurrentPen = state.CurrentPen;
-    p.Out = state.Out;
+}
+
+void AddRowPen(RowPens& pens, int pen) {
+    if (pens.First == NoPen || pens.First == pen) {
+        pens.First = pen;
+    } else if (pens.Second == NoPen || pens.Second == pen) {
+        pens.Second = pen;
+    } else {
+        pens.Second = ThreePensOrMore;
+    }
+}
+
+// Whether drawing only the cells that `pen` draws (DrawsLook) may find any
+// in a row with these pens: those in the pen itself, and blanks in the pen
+// without bold and blink.
+bool PenHasCells(const RowPens& pens, Pen pen) {
+    auto draws = [pen](int rowPen) {
+        return rowPen >= 0 && (rowPen == pen || rowPen == (pen & ~PenUnseenOnBlank));
+    };
+    return pens.Second == ThreePensOrMore || draws(pens.First) || draws(pens.Second);
 }
 
 // The pens of the cells that changed in the rows not `done`, the one set
-// first: its cells need no change of pen.
-std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done) {
-    std::vector<Pen> pens;
+// first: its cells need no change of pen. Each row's span of changed cells
+// is kept in `spans`, and the pens of its changed cells in `rowPens`.
+void ChangedPens(Writer& w, const Frame& frame, const std::vector<char>& done,
+                 std::vector<Pen>& pens, std::vector<Span>& spans, std::vector<RowPens>& rowPens) {
+    pens.clear();
+    spans.assign(static_cast<size_t>(frame.Rows), Span{0, 0});
+    rowPens.assign(static_cast<size_t>(frame.Rows), RowPens{});
     for (int r = 0; r < frame.Rows; ++r) {
+        if (done[r]) {
+            continue;
+        }
         const Look* shownRow = ShownRow(w, r);
         const Look* wantedRow = WantedRow(frame, r);
-        for (int c = 0; c < frame.Width && !done[r]; ++c) {
-            Pen pen = PenOf(wantedRow[c]);
-            if (shownRow[c] != wantedRow[c] &&
-                std::find(pens.begin(), pens.end(), pen) == pens.end()) {
-                pens.push_back(pen);
+        Span& span = spans[r];
+        span.From = 0;
+        while (span.From < frame.Width && shownRow[span.From] == wantedRow[span.From]) {
+            ++span.From;
+        }
+        span.End = frame.Width;
+        while (span.End > span.From && shownRow[span.End - 1] == wantedRow[span.End - 1]) {
+            --span.End;
+        }
+        if (span.From == span.End) {
+            span.From = frame.Width;
+            span.End = 0;
+        }
+        int lastPen = -1;
+        for (int c = span.From; c < span.End; ++c) {
+            if (shownRow[c] != wantedRow[c]) {
+                Pen pen = PenOf(wantedRow[c]);
+                if (pen != lastPen) {
+                    if (std::find(pens.begin(), pens.end(), pen) == pens.end()) {
+                        pens.push_back(pen);
+                    }
+                    AddRowPen(rowPens[r], pen);
+                }
+                lastPen = pen;
             }
         }
     }
@@ -291,7 +473,6 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<ch
     if (set != pens.end()) {
         std::rotate(pens.begin(), set, set + 1);
     }
-    return pens;
 }
 
 // Sends the rows not `done`, row after row or pen after pen (all cells of
@@ -301,7 +482,7 @@ std::vector<Pen> ChangedPens(Writer& w, const Frame& frame, const std::vector<ch
 // the changed cells of each row are in one pen, and the rows of each pen
 // follow each other in the order `pens` takes them.
 bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& done,
-                       const std::vector<Pen>& pens) {
+                       const std::vector<Pen>& pens, const std::vector<Span>& spans) {
     size_t at = 0;
     for (int r = 0; r < frame.Rows; ++r) {
         if (done[r]) {
@@ -310,7 +491,7 @@ bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& d
         const Look* shown = ShownRow(w, r);
         const Look* wanted = WantedRow(frame, r);
         int rowPen = -1;
-        for (int c = 0; c < frame.Width; ++c) {
+        for (int c = spans[r].From; c < spans[r].End; ++c) {
             if (shown[c] != wanted[c]) {
                 if (rowPen >= 0 && PenOf(wanted[c]) != rowPen) {
                     return false;
@@ -332,87 +513,126 @@ bool PensFollowTheRows(Writer& w, const Frame& frame, const std::vector<char>& d
 }
 
 void PresentRemainingRows(Writer& w, const Frame& frame, const std::vector<char>& done) {
-    std::vector<Pen> pens = ChangedPens(w, frame, done);
-    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens);
-    WriterState before;
+    Presenter& p = w.Screen;
+    std::vector<Pen>& pens = p.Pens;
+    std::vector<Span>& spans = p.Spans;
+    std::vector<RowPens>& rowPens = p.RowPensSeen;
+    ChangedPens(w, frame, done, pens, spans, rowPens);
+    bool onePen = pens.size() <= 1 || PensFollowTheRows(w, frame, done, pens, spans);
+    WriterMark before{};
     if (!onePen) {
-        before = SaveWriter(w.Screen, done);
+        before = MarkWriter(p);
+        p.BeforeBytes.assign(p.Out.Bytes, before.Kept, std::string::npos);
+        SaveShown(p, done, p.ShownBefore);
     }
     for (int r = 0; r < frame.Rows; ++r) {
         if (!done[r]) {
-            PresentRow(w, r, frame.Width, WantedRow(frame, r));
+            PresentRow(w, r, frame.Width, WantedRow(frame, r), -1, spans[r]);
         }
     }
     if (onePen) {
         return;
     }
-    WriterState byRows = SaveWriter(w.Screen, done);
-    RestoreWriter(w.Screen, before, done);
-    for (Pen pen : pens) {
-        for (int r = 0; r < frame.Rows; ++r) {
-            if (!done[r]) {
-                PresentRow(w, r, frame.Width, WantedRow(frame, r), pen);
+    // Row after row is kept, to be given back unless pen after pen is
+    // shorter; pen after pen stops as soon as it is longer.
+    WriterMark byRows = MarkWriter(p);
+    byRows.Kept = before.Kept;
+    size_t byRowsLength = p.Out.Bytes.size();
+    p.ByRowsBytes.assign(p.Out.Bytes, before.Kept, std::string::npos);
+    SaveShown(p, done, p.ShownByRows);
+    RestoreShown(p, p.ShownBefore, done);
+    RestoreWriter(p, before, p.BeforeBytes);
+    bool longer = false;
+    for (size_t i = 0; i < pens.size() && !longer; ++i) {
+        for (int r = 0; r < frame.Rows && !longer; ++r) {
+            if (!done[r] && PenHasCells(rowPens[r], pens[i])) {
+                PresentRow(w, r, frame.Width, WantedRow(frame, r), pens[i], spans[r]);
+                longer = p.Out.Bytes.size() > byRowsLength;
             }
         }
     }
-    if (byRows.Out.Bytes.size() <= w.Screen.Out.Bytes.size()) {
-        RestoreWriter(w.Screen, byRows, done);
+    if (byRowsLength <= p.Out.Bytes.size()) {
+        RestoreShown(p, p.ShownByRows, done);
+        RestoreWriter(p, byRows, p.ByRowsBytes);
     }
 }
 
 // `one` sent `n` times or `many` with n filled in, whichever is shorter
-// (one's repeats on a tie); empty when the terminal has neither.
-std::string Repeated(const std::string& one, const std::string& many, int n) {
-    std::string s = Filled(many, n);
-    if (!one.empty() && (s.empty() || one.size() * static_cast<size_t>(n) <= s.size())) {
-        s.clear();
-        for (int i = 0; i < n; ++i) {
-            s += one;
-        }
-    }
-    return s;
+// (one's repeats on a tie); nothing when the terminal has neither. Its
+// length, and the bytes appended to `out`.
+bool RepeatsOne(const std::string& one, size_t manyLength, int n) {
+    return !one.empty() && (manyLength == 0 || one.size() * static_cast<size_t>(n) <= manyLength);
 }
 
-// A scroll's bytes and where they leave the cursor (-1: unknown).
-struct ScrollBytes {
-    std::string Bytes;
-    int EndRow = -1;
-    int EndColumn = -1;
-};
+size_t RepeatedLength(const std::string& one, const std::string& many, int n) {
+    size_t manyLength = FilledLength(many, n);
+    return RepeatsOne(one, manyLength, n) ? one.size() * static_cast<size_t>(n) : manyLength;
+}
 
+void AppendRepeated(std::string& out, const std::string& one, const std::string& many, int n) {
+    if (RepeatsOne(one, FilledLength(many, n), n)) {
+        for (int i = 0; i < n; ++i) {
+            out += one;
+        }
+    } else {
+        AppendFilled(out, many, n);
+    }
+}
+
+// The ways to scroll, each priced by its length before the one chosen is
+// spelled out (0: the terminal has no such way).
+//
 // Line feeds at the bottom (or reverse ones at the top) of a region: of the
-// whole screen as it is, or of a scroll region set for them.
-ScrollBytes FeedScroll(Writer& w, const ScrollPlan& plan, int n) {
+// whole screen as it is, or of a scroll region set for them (or kept from
+// the scroll before). They leave the cursor at the start of the row they
+// were sent on, or unknown after a region set back to the whole screen
+// (setting one homes the cursor on some terminals only).
+size_t FeedScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     const Capabilities& c = w.Caps;
     const Presenter& p = w.Screen;
     bool up = plan.Shift > 0;
-    std::string feed = up ? Repeated(c.Ind, c.Indn, n) : Repeated(c.Ri, c.Rin, n);
-    ScrollBytes s;
-    if (feed.empty()) {
-        return s;
+    const std::string& one = up ? c.Ind : c.Ri;
+    const std::string& many = up ? c.Indn : c.Rin;
+    size_t feed = RepeatedLength(one, many, n);
+    if (feed == 0) {
+        return 0;
     }
     int at = up ? plan.Bottom : plan.Top;
-    if (plan.Top == 0 && plan.Bottom == p.TermRows - 1) {
-        s.Bytes = CursorMove(c, p.CursorRow, p.CursorColumn, at, 0) + feed;
-        s.EndRow = at;
-        s.EndColumn = 0;
+    bool whole = plan.Top == 0 && plan.Bottom == p.TermRows - 1;
+    bool regionSet =
+        whole ? RegionIsWholeScreen(p) : p.RegionTop == plan.Top && p.RegionBottom == plan.Bottom;
+    if (regionSet) {
+        int from = MoveFromRow(p, p.CursorRow, at);
+        if (out == nullptr) {
+            return CursorMoveLength(c, from, p.CursorColumn, at, 0) + feed;
+        }
+        AppendCursorMove(*out, c, from, p.CursorColumn, at, 0);
+        AppendRepeated(*out, one, many, n);
     } else if (!c.Csr.empty()) {
-        // Setting a region homes the cursor.
-        s.Bytes = Filled(c.Csr, plan.Top, plan.Bottom) + CursorMove(c, -1, -1, at, 0) + feed +
-                  Filled(c.Csr, 0, p.TermRows - 1);
+        bool resetAfter = !whole && !KeepsScrollRegion(c);
+        if (out == nullptr) {
+            return FilledLength(c.Csr, plan.Top, plan.Bottom) + CursorMoveLength(c, -1, -1, at, 0) +
+                   feed + (resetAfter ? FilledLength(c.Csr, 0, p.TermRows - 1) : 0);
+        }
+        AppendFilled(*out, c.Csr, plan.Top, plan.Bottom);
+        AppendCursorMove(*out, c, -1, -1, at, 0);
+        AppendRepeated(*out, one, many, n);
+        if (resetAfter) {
+            AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
+        }
     }
-    return s;
+    return 0;
 }
 
-// Delete lines where rows leave, insert lines where they come in.
-ScrollBytes LineScroll(Writer& w, const ScrollPlan& plan, int n) {
+// Delete lines where rows leave, insert lines where they come in; the
+// cursor is left on the row of the last, its column unknown.
+size_t LineScroll(Writer& w, const ScrollPlan& plan, int n, std::string* out) {
     const Capabilities& c = w.Caps;
     const Presenter& p = w.Screen;
-    std::string deleted = Repeated(c.Dl1, c.Dl, n);
-    std::string inserted = Repeated(c.Il1, c.Il, n);
-    ScrollBytes s;
-    if (deleted.empty() || inserted.empty()) {
-        return s;
+    size_t deleted = RepeatedLength(c.Dl1, c.Dl, n);
+    size_t inserted = RepeatedLength(c.Il1, c.Il, n);
+    if (deleted == 0 || inserted == 0) {
+        return 0;
     }
     bool up = plan.Shift > 0;
     int deleteAt = up ? plan.Top : plan.Bottom - n + 1;
@@ -421,17 +641,36 @@ ScrollBytes LineScroll(Writer& w, const ScrollPlan& plan, int n) {
     bool needInsert = !up || plan.Bottom < p.TermRows - 1;
     int row = p.CursorRow;
     int column = p.CursorColumn;
+    size_t length = 0;
+    // Lines move within the scroll region: a kept one is undone first.
+    if (!RegionIsWholeScreen(p)) {
+        if (out == nullptr) {
+            length += FilledLength(c.Csr, 0, p.TermRows - 1);
+        } else {
+            AppendFilled(*out, c.Csr, 0, p.TermRows - 1);
+        }
+        row = -1;
+        column = -1;
+    }
     if (needDelete) {
-        s.Bytes += CursorMove(c, row, column, deleteAt, 0) + deleted;
+        if (out == nullptr) {
+            length += CursorMoveLength(c, row, column, deleteAt, 0) + deleted;
+        } else {
+            AppendCursorMove(*out, c, row, column, deleteAt, 0);
+            AppendRepeated(*out, c.Dl1, c.Dl, n);
+        }
         row = deleteAt;
         column = -1;
     }
     if (needInsert) {
-        s.Bytes += CursorMove(c, row, column, insertAt, 0) + inserted;
-        row = insertAt;
+        if (out == nullptr) {
+            length += CursorMoveLength(c, row, column, insertAt, 0) + inserted;
+        } else {
+            AppendCursorMove(*out, c, row, column, insertAt, 0);
+            AppendRepeated(*out, c.Il1, c.Il, n);
+        }
     }
-    s.EndRow = row;
-    return s;
+    return length;
 }
 
 // The shown rows move with the terminal's; those that come in are blanks
@@ -462,19 +701,39 @@ void ScrollShown(Writer& w, const ScrollPlan& plan, int n, Pen pen) {
 // feeds or reverse line feeds for the whole screen, delete and insert line,
 // or a scroll region.
 bool ScrollTerminal(Writer& w, const ScrollPlan& plan, Pen pen) {
+    Presenter& p = w.Screen;
     int n = plan.Shift > 0 ? plan.Shift : -plan.Shift;
-    ScrollBytes best = FeedScroll(w, plan, n);
-    ScrollBytes lines = LineScroll(w, plan, n);
-    if (!lines.Bytes.empty() && (best.Bytes.empty() || lines.Bytes.size() < best.Bytes.size())) {
-        best = lines;
-    }
-    if (best.Bytes.empty()) {
+    size_t feed = FeedScroll(w, plan, n, nullptr);
+    size_t lines = LineScroll(w, plan, n, nullptr);
+    bool byLines = lines != 0 && (feed == 0 || lines < feed);
+    if (!byLines && feed == 0) {
         return false;
     }
+    // Where the scroll leaves the cursor, worked out before it moves.
+    int endRow = -1;
+    int endColumn = -1;
+    if (byLines) {
+        bool up = plan.Shift > 0;
+        bool needInsert = !up || plan.Bottom < p.TermRows - 1;
+        endRow = needInsert ? (up ? plan.Bottom - n + 1 : plan.Top) : plan.Top;
+    } else if (plan.Top == 0 && plan.Bottom == p.TermRows - 1 ? RegionIsWholeScreen(p)
+                                                              : KeepsScrollRegion(w.Caps)) {
+        endRow = plan.Shift > 0 ? plan.Bottom : plan.Top;
+        endColumn = 0;
+    }
     SetPen(w, pen);
-    Emit(w, best.Bytes);
-    w.Screen.CursorRow = best.EndRow;
-    w.Screen.CursorColumn = best.EndColumn;
+    std::string& bytes = Scratch(w);
+    if (byLines) {
+        LineScroll(w, plan, n, &bytes);
+    } else {
+        FeedScroll(w, plan, n, &bytes);
+    }
+    Emit(w, bytes);
+    p.CursorRow = endRow;
+    p.CursorColumn = endColumn;
+    bool kept = !byLines && KeepsScrollRegion(w.Caps);
+    p.RegionTop = kept ? plan.Top : 0;
+    p.RegionBottom = kept ? plan.Bottom : p.TermRows - 1;
     ScrollShown(w, plan, n, pen);
     return true;
 }
@@ -485,12 +744,17 @@ void ClearScreen(Writer& w, const Frame& frame) {
     Presenter& p = w.Screen;
     Pen pen = DominantErasePen(w, frame);
     SetPen(w, pen);
-    // A scroll region some program before left behind would confine the
-    // line feeds and line moves: the whole screen is the region.
-    Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
-    // Csr homes the cursor on some terminals and not on others.
-    p.CursorRow = -1;
-    p.CursorColumn = -1;
+    // A scroll region some program before left behind (or a scroll kept)
+    // would confine the line feeds and line moves: the whole screen is the
+    // region.
+    if (ScrollRegionMayBeSet(p)) {
+        Emit(w, Filled(w.Caps.Csr, 0, p.TermRows - 1));
+        p.RegionTop = 0;
+        p.RegionBottom = p.TermRows - 1;
+        // Csr homes the cursor on some terminals and not on others.
+        p.CursorRow = -1;
+        p.CursorColumn = -1;
+    }
     if (!w.Caps.Clear.empty()) {
         Emit(w, w.Caps.Clear);
         p.CursorRow = 0;
@@ -499,14 +763,18 @@ void ClearScreen(Writer& w, const Frame& frame) {
     }
 }
 
-// What drawing a wanted row on a blank row costs, roughly: its glyphs that
-// an erase does not leave, and a cursor move.
-int DrawCost(Writer& w, const Look* row, int width) {
-    int cost = 4;
+// A row's key (as RowKey gives it) and what drawing it on a blank row
+// costs, roughly: its glyphs that an erase does not leave, and a cursor
+// move. One pass over the row gives both.
+void KeyAndDrawCost(Writer& w, const Look* row, int width, uint64_t& key, int& cost) {
+    uint64_t k = 1469598103934665603ull;
+    int drawn = 4;
     for (int c = 0; c < width; ++c) {
-        cost += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
+        k = (k ^ row[c]) * 1099511628211ull;
+        drawn += Erasable(w.Caps, row[c]) ? 0 : static_cast<int>(GlyphBytes(GlyphOf(row[c])));
     }
-    return cost;
+    key = k;
+    cost = drawn;
 }
 
 // The keys and draw costs of the frame's rows, kept for the next frame: a
@@ -515,9 +783,14 @@ int DrawCost(Writer& w, const Look* row, int width) {
 void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
     Presenter& p = w.Screen;
     size_t rows = static_cast<size_t>(frame.Rows);
-    std::vector<uint64_t> keys = p.WantedKeys;
-    std::vector<int> costs = p.WantedDrawCosts;
-    std::vector<char> had = p.KeyKnown;
+    // Those of the frame before, read while the new ones are written.
+    // (Every row's key and cost is written below, so the vectors trade places.)
+    std::vector<uint64_t>& keys = p.KeysBefore;
+    std::vector<int>& costs = p.DrawCostsBefore;
+    std::vector<char>& had = p.KeyKnownBefore;
+    keys.swap(p.WantedKeys);
+    costs.swap(p.WantedDrawCosts);
+    had.swap(p.KeyKnown);
     had.resize(rows, false);
     keys.resize(rows);
     costs.resize(rows);
@@ -534,8 +807,7 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
             p.WantedDrawCosts[r] = costs[from];
         } else {
             const Look* row = WantedRow(frame, static_cast<int>(r));
-            p.WantedKeys[r] = RowKey(row, frame.Width);
-            p.WantedDrawCosts[r] = DrawCost(w, row, frame.Width);
+            KeyAndDrawCost(w, row, frame.Width, p.WantedKeys[r], p.WantedDrawCosts[r]);
         }
     }
 }
@@ -547,13 +819,12 @@ void KnowWantedRows(Writer& w, const Frame& frame, bool known) {
 ScrollPlan PlanScroll(Writer& w, const Frame& frame, bool known, std::vector<uint64_t>& shownKeys) {
     Presenter& p = w.Screen;
     int rows = frame.Rows;
-    std::vector<char> hadKey = p.KeyKnown;
-    std::vector<uint64_t> hadKeys = p.WantedKeys;
-    hadKey.resize(static_cast<size_t>(rows), false);
-    hadKeys.resize(static_cast<size_t>(rows));
     KnowWantedRows(w, frame, known);
+    const std::vector<char>& hadKey = p.KeyKnownBefore;
+    const std::vector<uint64_t>& hadKeys = p.KeysBefore;
     shownKeys.assign(static_cast<size_t>(rows), 0);
-    std::vector<int> update(static_cast<size_t>(rows));
+    std::vector<int>& update = p.UpdateCosts;
+    update.resize(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const Look* wantedRow = WantedRow(frame, r);
         const Look* shownRow = ShownRow(w, r);
@@ -652,6 +923,23 @@ void ForgetShown(Presenter& p, int modelRows) {
     p.CursorColumn = -1;
     p.CurrentPen = -1;
     p.ClearPending = true;
+    p.RegionBottom = -1;
+}
+
+void ForgetShownCells(Presenter& p, int modelRows) {
+    int cursorVisible = p.ShownCursorVisible;
+    int pen = p.CurrentPen;
+    int regionTop = p.RegionTop;
+    int regionBottom = p.RegionBottom;
+    ForgetShown(p, modelRows);
+    p.ShownCursorVisible = cursorVisible;
+    p.CurrentPen = pen;
+    p.RegionTop = regionTop;
+    p.RegionBottom = regionBottom;
+}
+
+bool ScrollRegionMayBeSet(const Presenter& p) {
+    return p.RegionBottom < 0 || !RegionIsWholeScreen(p);
 }
 
 namespace {
@@ -730,14 +1018,16 @@ void PresentFrame(Presenter& p, const Capabilities& caps, const Frame& frame) {
     }
     bool known = frame.RowsChanged != nullptr && !clear &&
                  p.Unsettled.size() >= static_cast<size_t>(frame.Rows);
-    std::vector<char> done(static_cast<size_t>(frame.Rows), false);
+    std::vector<char>& done = p.Done;
+    done.assign(static_cast<size_t>(frame.Rows), false);
     int comparedRows = MarkSettledRows(p, frame, known, done);
-    std::vector<char> touched(done.size());
+    std::vector<char>& touched = p.Touched;
+    touched.resize(done.size());
     for (size_t r = 0; r < done.size(); ++r) {
         touched[r] = !done[r];
     }
     ScrollPlan plan;
-    std::vector<uint64_t> shownKeys;
+    std::vector<uint64_t>& shownKeys = p.ShownKeys;
     // A scroll pays only where two rows or more changed.
     if (!clear && frame.Rows >= 2 && comparedRows >= 2) {
         plan = PlanScroll(w, frame, known, shownKeys);

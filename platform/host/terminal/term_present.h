@@ -15,6 +15,22 @@
 // Rows of the shown screen and of a frame are this many looks apart.
 constexpr int PresentColumns = 80;
 
+// The columns of a row where it may differ from what the terminal shows:
+// all cells outside From..End-1 are known to match.
+struct Span {
+    int From;
+    int End;
+};
+
+// The pens of a row's changed cells where it has one or two of them
+// (NoPen for none); ThreePensOrMore in Second where it has more.
+constexpr int NoPen = -1;
+constexpr int ThreePensOrMore = -2;
+struct RowPens {
+    int First = NoPen;
+    int Second = NoPen;
+};
+
 // What the presenter knows of the terminal.
 struct Presenter {
     // What the terminal shows, PresentColumns looks a row for the rows the
@@ -31,6 +47,12 @@ struct Presenter {
     std::vector<char> KeyKnown;
     // The next frame starts with a clear (when the terminal has one).
     bool ClearPending = true;
+    // The terminal's scroll region, rows RegionTop..RegionBottom; RegionBottom
+    // -1 while unknown (at start, and after anything else may have used the
+    // terminal). A region set for a scroll stays set for the next one on a
+    // terminal where writing a row's last column never scrolls.
+    int RegionTop = 0;
+    int RegionBottom = -1;
     int ShownCursorVisible = -1;  // -1: unknown
     // Where the terminal's cursor is (-1: unknown) and its pen (-1: unknown).
     int CursorRow = -1;
@@ -41,6 +63,16 @@ struct Presenter {
     int TermColumns = 0;
     // The bytes chosen and not sent yet.
     TermOutput Out;
+    // Room a frame works in, kept from frame to frame so that presenting
+    // allocates nothing once the sizes are reached.
+    std::string Scratch, BeforeBytes, ByRowsBytes;
+    std::vector<Look> ShownBefore, ShownByRows;
+    std::vector<Pen> Pens;
+    std::vector<Span> Spans;
+    std::vector<RowPens> RowPensSeen;
+    std::vector<uint64_t> KeysBefore, ShownKeys;
+    std::vector<int> DrawCostsBefore, UpdateCosts;
+    std::vector<char> KeyKnownBefore, Done, Touched;
 };
 
 struct Frame {
@@ -61,6 +93,16 @@ struct Frame {
 
 // Nothing of `modelRows` rows is known to be shown; the next frame clears.
 void ForgetShown(Presenter& presenter, int modelRows);
+// The same for the cells alone, where the terminal itself was not touched
+// (its pen, cursor and scroll region stay known): the cells mean something
+// else now.
+void ForgetShownCells(Presenter& presenter, int modelRows);
+
+// True when a region other than the whole screen may be set: one a scroll
+// kept, or one nobody knows of since the terminal was forgotten (before the
+// next frame's clear sets the whole screen). The way out sets the whole
+// screen again then.
+bool ScrollRegionMayBeSet(const Presenter& presenter);
 
 // Appends to presenter.Out what makes the terminal show `frame`.
 void PresentFrame(Presenter& presenter, const Capabilities& caps, const Frame& frame);

@@ -38,20 +38,20 @@ void TermOutputAppend(TermOutput& out, const std::string& piece) {
             continue;
         }
         // An empty parameter list means 0; spelled out, it survives a merge.
-        std::string params = piece.substr(i + 2, length - 3);
-        if (params.empty()) {
+        const char* params = piece.data() + i + 2;
+        size_t paramsLength = length - 3;
+        if (paramsLength == 0) {
             params = "0";
+            paramsLength = 1;
         }
         if (out.OpenSgr != std::string::npos) {
             out.Bytes.back() = ';';  // the 'm' that closed the open sequence
-            out.Bytes += params;
-            out.Bytes.push_back('m');
         } else {
             out.OpenSgr = out.Bytes.size();
             out.Bytes += "\x1b[";
-            out.Bytes += params;
-            out.Bytes.push_back('m');
         }
+        out.Bytes.append(params, paramsLength);
+        out.Bytes.push_back('m');
         i += length;
     }
 }

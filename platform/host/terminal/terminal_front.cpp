@@ -89,10 +89,8 @@ struct TerminalFront {
     // frame: only the rows the model marks as changed are looked at again.
     std::vector<Look> Wanted;
     std::vector<Look> PreviousWanted;  // the frame before, while rows move
-    // The look of each cell value (attribute above character), 0 until
-    // first needed; calloc'd, so the pages of attributes never used are
-    // never touched.
-    Look* LookOfCell = nullptr;
+    // The cell values whose looks LookOfCell holds, to forget them again.
+    std::vector<uint16_t> LooksKnown;
     // When the terminal was last asked for keys, and the polls in a row that
     // found none while the screen and the output stood still.
     uint32_t LastKeyCheckMs = 0;
@@ -106,6 +104,11 @@ struct TerminalFront {
 };
 
 TerminalFront Front;
+
+// The look of each cell value (attribute above character), 0 until first
+// needed. Static storage: the pages of attributes never used are never
+// touched.
+Look LookOfCell[0x10000];
 
 // Shared with the signal handlers: only flags and the self-pipe.
 volatile sig_atomic_t BreakRequested = 0;
@@ -304,12 +307,12 @@ void TerminalSize(int& rows, int& width) {
 
 // The bytes that give the terminal back: attributes and colours off, the
 // whole screen as scroll region, the cursor visible (at the bottom left
-// unless the program showed it somewhere), the normal screen. Also kept ready for the signal
-// handlers, which know nothing of the terminal's state; the normal way out (`known`) leaves out
-// what the terminal already has: the pen when it is plain, the colours an
-// ANSI attribute reset resets anyway, the scroll region (a frame never ends
-// with one set), the cursor when visible, and the cursor's place on an
-// alternate screen about to be left.
+// unless the program showed it somewhere), the normal screen. Also kept
+// ready for the signal handlers, which know nothing of the terminal's
+// state; the normal way out (`known`) leaves out what the terminal already
+// has: the pen when it is plain, the colours an ANSI attribute reset resets
+// anyway, the scroll region unless a scroll kept one set, the cursor when
+// visible, and the cursor's place on an alternate screen about to be left.
 std::string RestoreSequence(bool known) {
     const Capabilities& c = Front.Caps;
     const Presenter& p = Front.Screen;
@@ -327,7 +330,7 @@ std::string RestoreSequence(bool known) {
         }
     }
     if (termRows > 0) {
-        if (!known) {
+        if (!known || ScrollRegionMayBeSet(p)) {
             s += Filled(c.Csr, 0, termRows - 1);
         }
         // A cursor the program shows stays where it put it (after the
@@ -398,8 +401,14 @@ void RestoreAtExit() {
     RestoreTerminal();
 }
 
-void ForgetShownScreen() {
-    ForgetShown(Front.Screen, PcModelRows());
+// Nothing shown is known any more; `terminalKnown`: the terminal's pen,
+// cursor and scroll region are (only the cells mean something else now).
+void ForgetShownScreen(bool terminalKnown = false) {
+    if (terminalKnown) {
+        ForgetShownCells(Front.Screen, PcModelRows());
+    } else {
+        ForgetShown(Front.Screen, PcModelRows());
+    }
     Front.ShownAny = false;
     Front.ShownModelRows = PcModelRows();
     Front.NoticeShown = false;
@@ -499,17 +508,17 @@ void ShowTooSmallNotice() {
 // The looks of a new blink setting (or of the first frame): every cell
 // value is looked up afresh.
 void ForgetLooks() {
-    std::free(Front.LookOfCell);
-    Front.LookOfCell = static_cast<Look*>(std::calloc(0x10000, sizeof(Look)));
+    for (uint16_t cell : Front.LooksKnown) {
+        LookOfCell[cell] = 0;
+    }
+    Front.LooksKnown.clear();
 }
 
 // How a model cell looks; a glyph is never 0, so 0 marks a value not seen yet.
 Look CellLook(uint16_t cell, bool blink) {
-    if (Front.LookOfCell == nullptr) {
-        ForgetLooks();
-    }
-    Look& look = Front.LookOfCell[cell];
+    Look& look = LookOfCell[cell];
     if (look == 0) {
+        Front.LooksKnown.push_back(cell);
         LookSettings settings{&Front.Caps, Front.Colours, Front.Utf8};
         look = LookOf(settings, cell, blink);
     }
@@ -575,7 +584,9 @@ void Present() {
     }
     bool blink = PcModelBlinkEnabled();
     if (blink != Front.ShownBlink) {
-        ForgetShownScreen();
+        // The same attributes look different now; the terminal itself is
+        // as it was.
+        ForgetShownScreen(true);
         ForgetLooks();
         Front.ShownBlink = blink;
     }
@@ -594,6 +605,7 @@ void Present() {
     }
     TakeMovedRows(movedFrom, rows);
     const uint8_t* ram = PcModelScreenRam();
+    const Look* looks = LookOfCell;
     for (int r = 0; r < rows; ++r) {
         if (!changed[r] || movedFrom[r] != NoRowMoved) {
             continue;
@@ -601,7 +613,9 @@ void Present() {
         Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
         const uint8_t* cell = ram + r * ScreenColumns * 2;
         for (int c = 0; c < width; ++c) {
-            wanted[c] = CellLook(static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8), blink);
+            uint16_t value = static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8);
+            Look look = looks[value];
+            wanted[c] = look != 0 ? look : CellLook(value, blink);
         }
     }
     Frame frame{Front.Wanted.data(),    rows,    width,    false, PcModelCursorRow0(),
