@@ -383,16 +383,12 @@ void RestoreWriter(Presenter& p, const WriterMark& mark, const std::string& adde
 }
 
 void SaveShown(const Presenter& p, const std::vector<char>& done, std::vector<Look>& shown) {
-    size_t kept = 0;
-    for (size_t r = 0; r < done.size(); ++r) {
-        kept += done[r] ? 0 : 1;
-    }
-    shown.resize(kept * PresentColumns);
-    auto to = shown.begin();
+    shown.clear();
+    shown.reserve(done.size() * PresentColumns);
     for (size_t r = 0; r < done.size(); ++r) {
         if (!done[r]) {
             auto row = p.Shown.begin() + static_cast<long>(r * PresentColumns);
-            to = std::copy(row, row + PresentColumns, to);
+            shown.insert(shown.end(), row, row + PresentColumns);
         }
     }
 }
