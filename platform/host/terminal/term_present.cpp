@@ -878,7 +878,11 @@ Pen ScrollPen(Writer& w, const Frame& frame, const ScrollPlan& plan,
     int set = w.Screen.CurrentPen;
     bool erasable = Erasable(w.Caps, sample);
     Pen pen = erasable ? PenOf(sample) : PlainPen;
-    bool plainSet = set >= 0 && (set & (PenAttributes | PenLineDrawing)) == 0;
+    // Bold changes the colour of glyphs only, never what an erase leaves: a
+    // pen with it can stay for the scroll where the cursor may move with
+    // attributes set (the scroll's own moves go out in that pen).
+    Pen harmless = w.Caps.MovesWithAttributes ? PenBold : 0;
+    bool plainSet = set >= 0 && (set & (PenAttributes | PenLineDrawing) & ~harmless) == 0;
     if (plainSet && (!erasable || ErasePen(w.Caps, static_cast<Pen>(set)) == pen)) {
         return static_cast<Pen>(set);
     }
