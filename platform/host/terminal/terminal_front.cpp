@@ -562,6 +562,36 @@ void TakeMovedRows(uint8_t* movedFrom, int rows) {
 }
 
 // Brings the terminal up to date with the model: only what changed.
+// Brings Front.Wanted up to the model's screen: the looks of the rows that
+// changed, the rows that moved whole taken along. `changed` and `movedFrom`
+// tell the presenter which rows those were.
+void TakeWantedRows(int modelRows, int rows, int width, bool blink, bool* changed,
+                    uint8_t* movedFrom) {
+    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows), movedFrom);
+    size_t cells = static_cast<size_t>(modelRows) * ScreenColumns;
+    if (!Front.ShownAny || Front.Wanted.size() != cells) {
+        // Nothing wanted is known (a first frame, a resize): every row again.
+        Front.Wanted.assign(cells, NotShown);
+        std::fill(changed, changed + modelRows, true);
+        std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
+    }
+    TakeMovedRows(movedFrom, rows);
+    const uint8_t* ram = PcModelScreenRam();
+    const Look* looks = LookOfCell;
+    for (int r = 0; r < rows; ++r) {
+        if (!changed[r] || movedFrom[r] != NoRowMoved) {
+            continue;
+        }
+        Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
+        const uint8_t* cell = ram + r * ScreenColumns * 2;
+        for (int c = 0; c < width; ++c) {
+            uint16_t value = static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8);
+            Look look = looks[value];
+            wanted[c] = look != 0 ? look : CellLook(value, blink);
+        }
+    }
+}
+
 void Present() {
     if (!Front.ScreenUp) {
         return;
@@ -595,29 +625,7 @@ void Present() {
     int width = ScreenColumns < Front.Screen.TermColumns ? ScreenColumns : Front.Screen.TermColumns;
     bool changed[MaxScreenRows];
     uint8_t movedFrom[MaxScreenRows];
-    PcModelTakeChangedRows(changed, static_cast<uint8_t>(modelRows), movedFrom);
-    size_t cells = static_cast<size_t>(modelRows) * ScreenColumns;
-    if (!Front.ShownAny || Front.Wanted.size() != cells) {
-        // Nothing wanted is known (a first frame, a resize): every row again.
-        Front.Wanted.assign(cells, NotShown);
-        std::fill(changed, changed + modelRows, true);
-        std::fill(movedFrom, movedFrom + modelRows, NoRowMoved);
-    }
-    TakeMovedRows(movedFrom, rows);
-    const uint8_t* ram = PcModelScreenRam();
-    const Look* looks = LookOfCell;
-    for (int r = 0; r < rows; ++r) {
-        if (!changed[r] || movedFrom[r] != NoRowMoved) {
-            continue;
-        }
-        Look* wanted = &Front.Wanted[static_cast<size_t>(r) * ScreenColumns];
-        const uint8_t* cell = ram + r * ScreenColumns * 2;
-        for (int c = 0; c < width; ++c) {
-            uint16_t value = static_cast<uint16_t>(cell[2 * c] | cell[2 * c + 1] << 8);
-            Look look = looks[value];
-            wanted[c] = look != 0 ? look : CellLook(value, blink);
-        }
-    }
+    TakeWantedRows(modelRows, rows, width, blink, changed, movedFrom);
     Frame frame{Front.Wanted.data(),    rows,    width,    false, PcModelCursorRow0(),
                 PcModelCursorColumn0(), changed, movedFrom};
     frame.CursorVisible =
