@@ -7,17 +7,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 needed=(g++ binutils cmake make)
-missing=()
-for pkg in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+"$root/scripts/install-missing.sh" "${needed[@]}"
 cmake -S "$root" -B "$root/build-dos" -DDOCREADER_TARGET=dos -DDOCREADER_WERROR=ON
 cmake --build "$root/build-dos" -j"${DOCREADER_JOBS:-$(nproc)}"
 echo "built $root/build-dos/DOCREADER.COM"

@@ -6,17 +6,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 needed=(g++ cmake make libncurses-dev)
-missing=()
-for pkg in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >&2
-fi
+"$root/scripts/install-missing.sh" "${needed[@]}"
 settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [ -f "$root/build/CMakeCache.txt" ] || settings+=(-DDOCREADER_TESTS=OFF)
 cmake -S "$root" -B "$root/build" "${settings[@]}" >/dev/null
