@@ -3,7 +3,9 @@
 # <stddef.h>, the platform's interface headers and the headers of its own
 # layer or of a layer below it. The layers, from the bottom: the platform
 # interfaces (platform/*.h) with the code every target shares over them
-# (platform/*.cpp), document/, console/, print/, viewer/, main.cpp.
+# (platform/*.cpp, which may also use the header each target implements for
+# it, platform/output_device.h), document/, console/, print/, viewer/,
+# main.cpp.
 # The one call upward, the prompts putting the status row back, goes through
 # DrawStatusRow, declared in console/ and defined in viewer/, so it needs no
 # include.
@@ -15,7 +17,7 @@ interfaces='platform/(bios|console|key_codes|output_target|process|video)\.h'
 # The folders a folder's files may include from, besides the interfaces.
 layers_below() {
   case "$1" in
-    platform) echo "" ;;
+    platform) echo "platform" ;;
     document) echo "document" ;;
     console) echo "document|console" ;;
     print) echo "document|console|print" ;;

@@ -1,15 +1,12 @@
-// The output channel on a host. "LPT1" opens the printer's device path for
-// appending, without creating it (see printer_port.cpp), and every write goes
-// straight to the device so that the printer takes each byte before the
-// reader moves on; while the device takes nothing, the front watches the
-// keyboard too, so that Esc, Ctrl-Break or a closed terminal stop the writes
-// (what the device has not taken then is dropped). Any other name is a file,
-// created or emptied, written through a sector-sized buffer that is flushed
-// when it fills and on close. While the channel is open, the end of the
-// program closes it first, so the buffer reaches the file however the program
-// ends.
-// A failed write leaves the error state set until OutputTakeError reads it.
+// The output device on a host. "LPT1" opens the printer's device path for
+// appending, without creating it (see printer_port.cpp); while the device
+// takes nothing, the front watches the keyboard too, so that Esc, Ctrl-Break
+// or a closed terminal stop the writes (what the device has not taken then is
+// dropped). Any other name is a file, created or emptied. While the channel
+// is open, the end of the program closes it first, so the channel's buffer
+// (platform/output_channel.cpp) reaches the file however the program ends.
 #include "platform/output_target.h"
+#include "platform/output_device.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,15 +22,8 @@
 
 namespace {
 
-// One DOS sector: a write error comes to light at most this many bytes after
-// the data it concerns.
-constexpr uint16_t FileBufferSize = 512;
-
 int Fd = -1;
 bool ToPrinter;
-bool ErrorState;
-uint8_t Buffer[FileBufferSize];
-uint16_t Buffered;
 struct sigaction SavedPipeAction;
 
 // A counted name as a C string; names are at most 255 characters.
@@ -43,7 +33,7 @@ void CopyName(const char* name, uint8_t length, char* out) {
 }
 
 const char* PathFor(const char* name, uint8_t length, char* copy) {
-    if (IsPrinterDeviceName(name, length)) {
+    if (IsPrinterName(name, length)) {
         return PrinterDevicePath();
     }
     CopyName(name, length, copy);
@@ -95,14 +85,6 @@ bool SendToPrinter(const uint8_t* bytes, size_t count) {
     return true;
 }
 
-void FlushBuffer() {
-    if (Buffered > 0 && !WriteAll(Buffer, Buffered)) {
-        ErrorState = true;
-    }
-    // What could not be written is dropped: the job ends on the error.
-    Buffered = 0;
-}
-
 }  // namespace
 
 bool OutputNameExists(const char* name, uint8_t length) {
@@ -113,11 +95,8 @@ bool OutputNameExists(const char* name, uint8_t length) {
     return lstat(PathFor(name, length, copy), &info) == 0;
 }
 
-bool OutputOpen(const char* name, uint8_t length) {
-    OutputClose();
-    ErrorState = false;
-    Buffered = 0;
-    ToPrinter = IsPrinterDeviceName(name, length);
+bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
+    ToPrinter = printer;
     if (ToPrinter) {
         Fd = OpenPrinterDevice();
     } else {
@@ -145,50 +124,17 @@ bool OutputOpen(const char* name, uint8_t length) {
     return true;
 }
 
-void OutputWrite(const uint8_t* bytes, uint16_t count) {
-    NoteOutputActivity();
-    if (Fd < 0) {
-        ErrorState = true;
-        return;
-    }
-    if (ToPrinter) {
-        if (!SendToPrinter(bytes, count)) {
-            ErrorState = true;
-        }
-        return;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
-        Buffer[Buffered++] = bytes[i];
-        if (Buffered == FileBufferSize) {
-            FlushBuffer();
-        }
-    }
+bool OutputDeviceWrite(const uint8_t* bytes, uint16_t count) {
+    return ToPrinter ? SendToPrinter(bytes, count) : WriteAll(bytes, count);
 }
 
-void OutputLineEnd() {
-    static const uint8_t lineEnd[2] = {0x0D, 0x0A};
-    OutputWrite(lineEnd, 2);
-}
-
-void OutputFlush() {
-    if (Fd >= 0) {
-        FlushBuffer();
-    }
-}
-
-bool OutputTakeError() {
-    const bool error = ErrorState;
-    ErrorState = false;
-    return error;
-}
-
-void OutputClose() {
-    if (Fd < 0) {
-        return;
-    }
-    FlushBuffer();
+void OutputDeviceClose() {
     close(Fd);
     Fd = -1;
     sigaction(SIGPIPE, &SavedPipeAction, nullptr);
     SetCloseBeforeExit(nullptr);
+}
+
+void OutputDeviceNoteWrite() {
+    NoteOutputActivity();
 }

@@ -7,9 +7,6 @@
 // Read afresh on every call, so that a changed environment takes effect.
 const char* PrinterDevicePath();
 
-// True for the DOS device name LPT1, in any case, as DOS takes it.
-bool IsPrinterDeviceName(const char* name, uint8_t length);
-
 // A parallel port's status register (as LPGETSTATUS gives it) in the form
 // the printer BIOS returns it.
 uint8_t BiosStatusFromPort(int portStatus);

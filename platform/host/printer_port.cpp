@@ -105,23 +105,6 @@ const char* PrinterDevicePath() {
     return named != nullptr && named[0] != '\0' ? named : "/dev/lp0";
 }
 
-bool IsPrinterDeviceName(const char* name, uint8_t length) {
-    static const char device[] = "LPT1";
-    if (length != 4) {
-        return false;
-    }
-    for (uint8_t i = 0; i < 4; ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        if (c != device[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int OpenPrinterDevice() {
     const char* path = PrinterDevicePath();
     struct stat info;
