@@ -46,6 +46,20 @@ inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaun
     return ::testing::AssertionSuccess();
 }
 
+// The fixture reader sent `signalNumber`: the signal's own action ends it,
+// after the terminal was given back.
+inline void ExpectSignalEndsItRestored(int signalNumber) {
+    SCOPED_TRACE(signalNumber);
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartFixture(terminal));
+    terminal.Signal(signalNumber);
+    ExitStatus status = terminal.WaitExit(3000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_TRUE(status.Signalled);
+    EXPECT_EQ(status.Signal, signalNumber);
+    ExpectTerminalRestored(terminal);
+}
+
 // True when the cell shows the PC attribute (blink off) as a terminal with 16
 // colours shows it exactly, or as an 8-colour one shows it: the dark colours,
 // a bright foreground in bold.

@@ -90,15 +90,7 @@ TEST(Exit, TheDeliveredReaderStartsWithItsManualAndQuitsCleanly) {
 // A crash still gives the terminal back before the signal ends the program.
 TEST(Exit, CrashSignalsRestoreTheTerminal) {
     for (int signalNumber : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
-        SCOPED_TRACE(signalNumber);
-        PtyTerminal terminal;
-        ASSERT_TRUE(StartFixture(terminal));
-        terminal.Signal(signalNumber);
-        ExitStatus status = terminal.WaitExit(3000);
-        ASSERT_TRUE(status.Finished);
-        EXPECT_TRUE(status.Signalled);
-        EXPECT_EQ(status.Signal, signalNumber);
-        ExpectTerminalRestored(terminal);
+        ExpectSignalEndsItRestored(signalNumber);
     }
 }
 

@@ -129,15 +129,7 @@ TEST(JobControl, ContinueAfterAnUnseenStopRedraws) {
 TEST(EndingSignals, GiveTheTerminalBackFirst) {
     for (int signalNumber : {SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
                              SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGRTMIN + 1, SIGRTMAX}) {
-        SCOPED_TRACE(signalNumber);
-        PtyTerminal terminal;
-        ASSERT_TRUE(StartFixture(terminal));
-        terminal.Signal(signalNumber);
-        ExitStatus status = terminal.WaitExit(3000);
-        ASSERT_TRUE(status.Finished);
-        EXPECT_TRUE(status.Signalled);
-        EXPECT_EQ(status.Signal, signalNumber);
-        ExpectTerminalRestored(terminal);
+        ExpectSignalEndsItRestored(signalNumber);
     }
 }
 
