@@ -97,6 +97,23 @@ TEST_F(Console, SetWindowOutsideTheScreenIsIgnored) {
     EXPECT_EQ(PcModelCursorRow0(), 1);
 }
 
+TEST_F(Console, AOneColumnOrOneRowWindowIsAWindow) {
+    SetWindow(40, 3, 40, 6);
+    EXPECT_EQ(WindowBottomRow(), 6);
+    EXPECT_EQ(PcModelCursorColumn0(), 39);
+    EXPECT_EQ(PcModelCursorRow0(), 2);
+    // Each character fills the one column and the next goes below it.
+    WriteText("abc", 3);
+    EXPECT_EQ(Row(3, 40, 1) + Row(4, 40, 1) + Row(5, 40, 1), "abc");
+    EXPECT_EQ(Row(3, 39, 3), " a ");
+    EXPECT_EQ(CursorRow(), 4);
+
+    SetWindow(1, 10, 80, 10);
+    EXPECT_EQ(WindowBottomRow(), 10);
+    EXPECT_EQ(CursorRow(), 1);
+    EXPECT_EQ(PcModelCursorRow0(), 9);
+}
+
 TEST_F(Console, MoveCursorIsWindowRelativeAndIgnoresPlacesOutside) {
     SetWindow(11, 6, 40, 20);  // 30 columns, 15 rows
     const struct {
