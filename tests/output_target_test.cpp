@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -197,6 +198,58 @@ TEST(OutputTarget, AWriteErrorIsKeptUntilReadAndReadingClearsIt) {
     OutputClose();
 }
 
+// An error the last job left unread (here the printer's last bytes, which
+// nothing examines) is not the next job's: a file job after it runs clean.
+TEST(OutputTarget, AnErrorLeftByOneJobIsNotCarriedIntoTheNext) {
+    ScratchFolder folder;
+    PrinterAt printer("/dev/full");
+    ASSERT_TRUE(OutputOpen("LPT1", 4));
+    Write("lost");
+    OutputClose();
+
+    const std::string path = folder.Path("next.txt");
+    ASSERT_TRUE(Open(path));
+    EXPECT_FALSE(OutputTakeError());
+    Write("kept");
+    EXPECT_FALSE(OutputTakeError());
+    OutputClose();
+    EXPECT_FALSE(OutputTakeError());
+    EXPECT_EQ(ReadWholeFile(path), "kept");
+}
+
+// Only the name LPT1 itself, in any case, is the printer: a name that merely
+// starts with it, or is shorter, is a file in the working folder.
+TEST(OutputTarget, OnlyTheNameLpt1IsThePrinter) {
+    ScratchFolder folder;
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.Path("").c_str()), 0);
+    const std::string printerPath = folder.Path("printer");
+    PrinterAt printer(printerPath);
+    struct Case {
+        const char* Name;
+        bool ToPrinter;
+    };
+    const Case cases[] = {
+        {"LPT1", true},   {"lpt1", true}, {"LpT1", true},  {"LPT1.TXT", false}, {"lpt1.txt", false},
+        {"lpt1x", false}, {"LPT", false}, {"LPT2", false}, {"xLPT1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteWholeFile(printerPath, "");
+        ASSERT_TRUE(Open(c.Name));
+        Write("job");
+        OutputClose();
+        EXPECT_EQ(ReadWholeFile(printerPath), c.ToPrinter ? "job" : "");
+        EXPECT_EQ(FileExists(folder.Path(c.Name)), !c.ToPrinter);
+        if (!c.ToPrinter) {
+            EXPECT_EQ(ReadWholeFile(folder.Path(c.Name)), "job");
+            unlink(folder.Path(c.Name).c_str());
+        }
+    }
+    ASSERT_EQ(chdir(here), 0);
+}
+
 TEST(OutputTarget, WritesWithoutAnOpenChannelFail) {
     PrinterAt printer("/nonexistent/printer");
     EXPECT_FALSE(OutputOpen("LPT1", 4));
@@ -253,6 +306,17 @@ TEST(PrinterPort, StatusFollowsWhatStandsAtThePrinterPath) {
         PrinterAt printer(folder.Path("readonly"));
         EXPECT_FALSE(PrinterReady());
     }));
+}
+
+TEST(PrinterPort, ThePathIsTheDefaultDeviceUnlessOneIsNamed) {
+    unsetenv("DOCREADER_LPT1");
+    EXPECT_STREQ(PrinterDevicePath(), "/dev/lp0");
+    {
+        PrinterAt empty("");
+        EXPECT_STREQ(PrinterDevicePath(), "/dev/lp0");
+    }
+    PrinterAt named("/tmp/some-printer");
+    EXPECT_STREQ(PrinterDevicePath(), "/tmp/some-printer");
 }
 
 TEST(PrinterPort, OnlyLpt1IsWired) {
