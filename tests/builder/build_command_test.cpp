@@ -367,10 +367,17 @@ TEST_F(BuildCommand, ExtractToATerminalCarriesNoControlBytes) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("not to a terminal"), std::string::npos);
     // Not to a terminal, the acting bytes stay for the way back.
-    EXPECT_EQ(Run({"--extract", Path("out")}).Out,
-              "#\xE2\x99\xA5T\n\xE2\x86\x90]52;c;x\xE2\x80\xA2\x03u\x04\x0F"
-              "1\xE2\x97\x99" +
-                  std::string(1, '\0'));
+    const std::string forTheWayBack =
+        "#\xE2\x99\xA5T\n\xE2\x86\x90]52;c;x\xE2\x80\xA2\x03u\x04\x0F"
+        "1\xE2\x97\x99" +
+        std::string(1, '\0');
+    EXPECT_EQ(Run({"--extract", Path("out")}).Out, forTheWayBack);
+    // A named OUTPUT is a file, never the terminal, whatever standard output is.
+    std::ostringstream unused;
+    EXPECT_EQ(builder::RunBuilder({"--extract", Path("out"), Path("back.txt")}, unused, err, true),
+              0)
+        << err.str();
+    EXPECT_EQ(Read(Path("back.txt")), forTheWayBack);
 }
 
 TEST_F(BuildCommand, ExtractTakesItsReaderAndOutputAsFiles) {
