@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "docreader_version.h"
-#include "platform/host/host.h"
+#include "platform/host/host_process.h"
 #include "platform/host/usage.h"
 #include "platform/process.h"
 

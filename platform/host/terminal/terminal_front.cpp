@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/output_activity.h"
 #include "platform/host/pc_model.h"
 #include "platform/host/terminal/term_capabilities.h"
 #include "platform/host/terminal/term_key_names.h"

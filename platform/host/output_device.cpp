@@ -1,12 +1,13 @@
-// The output device on a host. "LPT1" opens the printer's device path for
+// The output device on a host, and whether a name exists (OutputNameExists
+// of platform/output_target.h). "LPT1" opens the printer's device path for
 // appending, without creating it (see printer_port.cpp); while the device
 // takes nothing, the front watches the keyboard too, so that Esc, Ctrl-Break
 // or a closed terminal stop the writes (what the device has not taken then is
 // dropped). Any other name is a file, created or emptied. While the channel
 // is open, the end of the program closes it first, so the channel's buffer
 // (platform/output_channel.cpp) reaches the file however the program ends.
-#include "platform/output_target.h"
 #include "platform/output_device.h"
+#include "platform/output_target.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +18,8 @@
 #include <cstring>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/host_process.h"
+#include "platform/host/output_activity.h"
 #include "platform/host/printer_device.h"
 
 namespace {
