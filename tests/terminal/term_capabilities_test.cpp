@@ -9,7 +9,7 @@
 #include "platform/host/terminal/term_capabilities.h"
 #include "platform/host/terminal/term_key_names.h"
 #include "platform/key_codes.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 
