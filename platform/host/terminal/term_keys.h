@@ -1,7 +1,8 @@
 // The terminal key decoder: turns the bytes a terminal sends for its keys into
 // the PC console's character stream (a typed character as itself, an extended
-// key as 0 and then its scan code). It is a pure function of the bytes and of
-// the time each arrived: nothing here reads a terminal or a clock.
+// key as 0 and then its scan code), with only the extended keys that a PC's
+// BIOS keyboard read returns. It is a pure function of the bytes and of the
+// time each arrived: nothing here reads a terminal or a clock.
 #pragma once
 
 #include <cstddef>
