@@ -25,6 +25,7 @@ namespace {
 int Fd = -1;
 bool ToPrinter;
 struct sigaction SavedPipeAction;
+struct sigaction SavedFileSizeAction;
 
 // A counted name as a C string; names are at most 255 characters.
 void CopyName(const char* name, uint8_t length, char* out) {
@@ -114,12 +115,14 @@ bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
     if (Fd < 0) {
         return false;
     }
-    // A FIFO whose reader goes away must give a write error, not end the
+    // A FIFO whose reader goes away, and a write past the file size limit
+    // (ulimit -f), must give a write error, as a full disk does, not end the
     // program.
     struct sigaction ignore;
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &SavedPipeAction);
+    sigaction(SIGXFSZ, &ignore, &SavedFileSizeAction);
     SetCloseBeforeExit(OutputClose);
     return true;
 }
@@ -132,6 +135,7 @@ void OutputDeviceClose() {
     close(Fd);
     Fd = -1;
     sigaction(SIGPIPE, &SavedPipeAction, nullptr);
+    sigaction(SIGXFSZ, &SavedFileSizeAction, nullptr);
     SetCloseBeforeExit(nullptr);
 }
 

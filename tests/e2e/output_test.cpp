@@ -91,5 +91,44 @@ TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
     ExpectTerminalRestored(terminal);
 }
 
+// A file size limit (ulimit -f) is a full disk to a file job: the bell and
+// "Out of disk space", the file keeps what was written up to the limit, and
+// the reader goes on (the signal of the limit does not end it).
+TEST(FileJob, AFileSizeLimitIsAFullDisk) {
+    JobFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    std::string markup = "f Output test\n";
+    for (int i = 0; i < 120; ++i) {
+        markup += std::string(70, static_cast<char>('a' + i % 26)) + "\n";
+    }
+    const std::string reader = folder.BuildReader(markup);
+    ASSERT_FALSE(reader.empty()) << "the builder failed";
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", "ulimit -f 4 && exec '" + reader + "'"};
+    launch.Cwd = folder.Path();
+    ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText();
+
+    terminal.ResetReceived();
+    terminal.Send("pfwn\r");
+    ASSERT_TRUE(terminal.WaitForText("Out of disk space")) << terminal.ScreenText();
+    EXPECT_NE(terminal.Received().find('\a'), std::string::npos) << "no bell";
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(5000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled) << "signal " << status.Signal;
+    EXPECT_EQ(status.Code, 0);
+    // 4 blocks of 512 or 1024 bytes, whichever the shell counts in.
+    std::string whole;
+    for (int i = 0; i < 120; ++i) {
+        whole += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+    }
+    const std::string written = folder.Read("OUTFILE");
+    EXPECT_TRUE(written.size() == 2048 || written.size() == 4096) << written.size();
+    EXPECT_EQ(whole.compare(0, written.size(), written), 0);
+    ExpectTerminalRestored(terminal);
+}
+
 }  // namespace
 }  // namespace e2e
