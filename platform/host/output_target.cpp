@@ -2,7 +2,8 @@
 // appending, without creating it (see printer_port.cpp); while the device
 // takes nothing, the front watches the keyboard too, so that Esc, Ctrl-Break
 // or a closed terminal stop the writes (what the device has not taken then is
-// dropped). Any other name is a file, created or emptied. While the channel
+// dropped). Any other name is a file, created or emptied, or a device; one
+// that shows on the reader's own screen is refused. While the channel
 // is open, the end of the program closes it first, so the channel's buffer
 // (platform/output_channel.cpp) reaches the file however the program ends.
 #include "platform/output_target.h"
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +41,34 @@ const char* PathFor(const char* name, uint8_t length, char* copy) {
     }
     CopyName(name, length, copy);
     return copy;
+}
+
+// True for a device that shows on the reader's own screen: the controlling
+// terminal (/dev/tty), the terminal that standard input, output or error is
+// (/dev/stdout, /proc/self/fd/1, /dev/pts/N itself), and on a Linux virtual
+// console the console in front (/dev/tty0, /dev/console). A file job there
+// would write over the page, so such a name is one that cannot be created.
+bool ShowsOnOwnScreen(const struct stat& device) {
+    if (!S_ISCHR(device.st_mode)) {
+        return false;
+    }
+    if (device.st_rdev == makedev(5, 0)) {
+        return true;
+    }
+    static const int standardFds[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    for (int fd : standardFds) {
+        struct stat own;
+        if (fstat(fd, &own) != 0 || !S_ISCHR(own.st_mode) || !isatty(fd)) {
+            continue;
+        }
+        bool virtualConsole = major(own.st_rdev) == 4 && minor(own.st_rdev) < 64;
+        if (own.st_rdev == device.st_rdev ||
+            (virtualConsole &&
+             (device.st_rdev == makedev(4, 0) || device.st_rdev == makedev(5, 1)))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool WriteAll(const uint8_t* bytes, size_t count) {
@@ -92,8 +122,14 @@ bool OutputNameExists(const char* name, uint8_t length) {
     char copy[256];
     struct stat info;
     // lstat: a dangling link is a name too, and creating through it would
-    // make a file somewhere else.
-    return lstat(PathFor(name, length, copy), &info) == 0;
+    // make a file somewhere else. The reader's own screen is no file: its
+    // name goes straight to the create, which refuses it.
+    const char* path = PathFor(name, length, copy);
+    struct stat target;
+    if (!IsPrinterName(name, length) && stat(path, &target) == 0 && ShowsOnOwnScreen(target)) {
+        return false;
+    }
+    return lstat(path, &info) == 0;
 }
 
 bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
@@ -108,6 +144,11 @@ bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
         do {
             Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
         } while (Fd < 0 && errno == EINTR);
+        struct stat opened;
+        if (Fd >= 0 && fstat(Fd, &opened) == 0 && ShowsOnOwnScreen(opened)) {
+            close(Fd);
+            Fd = -1;
+        }
         if (Fd >= 0) {
             fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
         }
