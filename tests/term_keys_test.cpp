@@ -294,11 +294,11 @@ const TimingCase TimingCases[] = {
      Ext(0x48)},
     {"sequence cut off by the timeout", {{0x1B, 0}, {'[', 1}, {'1', 2}}, 2 + Late, None},
     {"ESC O alone is Alt-O", {{0x1B, 0}, {'O', 1}}, 1 + Late, Ext(0x18)},
-    {"ESC [ alone is Alt-[", {{0x1B, 0}, {'[', 1}}, 1 + Late, Ext(0x1A)},
+    {"ESC [ alone is Alt-[, which a PC's read skips", {{0x1B, 0}, {'[', 1}}, 1 + Late, None},
     {"A late byte after an ESC [ starts afresh",
      {{0x1B, 0}, {'[', 1}, {'A', 1 + Late}},
      1 + Late,
-     Chars{0, 0x1A, 'A'}},
+     Char('A')},
     {"clock that wraps", {{0x1B, 0xFFFFFFF0u}}, 0xFFFFFFF0u + Late, Char(27)},
     {"incomplete UTF-8 dropped at the timeout", {{0xE2, 0}, {0x96, 1}}, 1 + Late, None},
 };
