@@ -539,6 +539,29 @@ TEST(KeyDecoder, FedNoMoreThanItsRoomItLosesNoKey) {
     EXPECT_EQ(got, wanted);
 }
 
+// A front whose screen cannot be seen keeps only the Escs among the waiting
+// keys: an extended key goes whole (its scan code is not left behind as a
+// character), and the Escs stay in order, also where the ring has wrapped.
+TEST(KeyDecoder, DropsAllButEscForAScreenThatCannotBeSeen) {
+    for (size_t taken : {size_t{0}, KeyQueueBytes - 3}) {
+        SCOPED_TRACE(taken);
+        KeyDecoder d;
+        KeyDecoderReset(d, true);
+        for (size_t i = 0; i < taken; ++i) {
+            KeyDecoderFeed(d, 'x', 0);
+            KeyDecoderTake(d);
+        }
+        for (char c : std::string("a\x1b[B\x1b\x1b\x1bOPb")) {
+            KeyDecoderFeed(d, static_cast<uint8_t>(c), 0);
+        }
+        KeyDecoderTick(d, 1000);  // the lone Esc after Down
+        KeyDecoderFeed(d, 0x1B, 2000);
+        KeyDecoderTick(d, 3000);
+        EXPECT_EQ(KeyDecoderDropAllButEsc(d), 4u);  // a, Down, F1, b
+        EXPECT_EQ(Drain(d), (Chars{27, 27}));
+    }
+}
+
 // The extended keys a PC's BIOS keyboard read (int 16h AH=00h) returns, as
 // the BIOS's own tables give them: Ctrl-@ 03h, Shift-Tab 0Fh, the Alt letters
 // 10h-19h, 1Eh-26h and 2Ch-32h, F1-F10 3Bh-44h, the cursor block (47h-53h

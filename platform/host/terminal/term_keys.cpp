@@ -834,6 +834,27 @@ bool KeyDecoderHoldsEsc(const KeyDecoder& decoder) {
     return false;
 }
 
+size_t KeyDecoderDropAllButEsc(KeyDecoder& decoder) {
+    // The keys kept move to the front of the ring, in order; they never
+    // overtake the place they are read from.
+    uint8_t kept = 0;
+    size_t dropped = 0;
+    for (uint8_t i = 0; i < decoder.QueueCount; ++i) {
+        uint8_t c = decoder.Queue[(decoder.QueueHead + i) % KeyQueueBytes];
+        if (c == Esc) {
+            decoder.Queue[(decoder.QueueHead + kept) % KeyQueueBytes] = c;
+            ++kept;
+            continue;
+        }
+        if (c == 0) {
+            ++i;  // an extended key: its scan code goes with it
+        }
+        ++dropped;
+    }
+    decoder.QueueCount = kept;
+    return dropped;
+}
+
 uint8_t KeyDecoderTake(KeyDecoder& decoder) {
     if (decoder.QueueCount == 0) {
         return 0;

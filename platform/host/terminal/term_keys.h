@@ -99,6 +99,9 @@ bool KeyDecoderHasOutput(const KeyDecoder& decoder);
 // True when an Esc (the character 27, not an extended key's scan code) is
 // among the decoded characters not yet taken.
 bool KeyDecoderHoldsEsc(const KeyDecoder& decoder);
+// Drops every decoded key not yet taken but Esc (a typed 27), for a front
+// whose screen cannot be seen: returns how many keys went.
+size_t KeyDecoderDropAllButEsc(KeyDecoder& decoder);
 // The next console character (0 when there is none; an extended key's 0 is
 // always followed by its scan code).
 uint8_t KeyDecoderTake(KeyDecoder& decoder);
