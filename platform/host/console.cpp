@@ -13,8 +13,9 @@
 void ConsoleStartUp() {
     FrontStart();
     uint8_t mode = PcModelVideoMode();
-    if (mode > 3 && mode != 7)
+    if (mode > 3 && mode != 7) {
         PcModelSetVideoMode(3);
+    }
     WindowStartUp();
 }
 
@@ -28,8 +29,9 @@ void SetTextMode3() {
 }
 
 uint8_t ScreenRowsNow() {
-    if (PcModelAdoptDisplayRows())
+    if (PcModelAdoptDisplayRows()) {
         WindowToWholeScreen();
+    }
     return WindowBottomRow();
 }
 

@@ -76,16 +76,20 @@ int WriteDocumentAsText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
         return PrintUsage(argv[0]);
-    if (argc == 2 && strcmp(argv[1], "--version") == 0)
-        return PrintAndExit("docreader " DOCREADER_VERSION "\n");
-    for (int i = 1; i < argc && argc > 2; ++i) {
-        if (IsOption(argv[i]))
-            return UsageError(argv[i]);
     }
-    if (!isatty(STDOUT_FILENO))
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        return PrintAndExit("docreader " DOCREADER_VERSION "\n");
+    }
+    for (int i = 1; i < argc && argc > 2; ++i) {
+        if (IsOption(argv[i])) {
+            return UsageError(argv[i]);
+        }
+    }
+    if (!isatty(STDOUT_FILENO)) {
         return WriteDocumentAsText();
+    }
     SetCommandLine(argc, argv);
     RunProgram();
     return 0;

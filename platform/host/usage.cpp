@@ -39,8 +39,9 @@ const char UsageBody[] =
 int PrintUsage(const char* programName) {
     const char* slash = strrchr(programName, '/');
     const char* name = slash != nullptr ? slash + 1 : programName;
-    if (*name == '\0')
+    if (*name == '\0') {
         name = "docreader";
+    }
     printf("Usage: %s [COLOUR]\n       %s --help | --version\n", name, name);
     fputs(UsageBody, stdout);
     return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;

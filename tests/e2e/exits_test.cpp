@@ -314,16 +314,18 @@ std::string NoCursorTerminfo() {
             std::string(DOCREADER_BUILD_DIR) + "/e2e-terminfo-" + std::to_string(getpid());
         std::string source = path + ".src";
         FILE* file = std::fopen(source.c_str(), "w");
-        if (file == nullptr)
+        if (file == nullptr) {
             return std::string();
+        }
         std::fputs(
             "nocup-test|a terminal that cannot place the cursor,\n"
             "\tcols#80, lines#24, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n",
             file);
         std::fclose(file);
         std::string command = "tic -o '" + path + "' '" + source + "' && rm -f '" + source + "'";
-        if (std::system(command.c_str()) != 0)
+        if (std::system(command.c_str()) != 0) {
             return std::string();
+        }
         return path;
     }();
     return dir;

@@ -18,8 +18,9 @@ int LineOnRow(const PtyTerminal& terminal, int row) {
     std::string text = terminal.RowText(row);
     size_t at = text.find("Line ");
     int line = -1;
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Line %d", &line) != 1)
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Line %d", &line) != 1) {
         return -1;
+    }
     return line;
 }
 
@@ -36,20 +37,23 @@ int BottomLineShown(const PtyTerminal& terminal) {
 bool PageFitsTheTerminal(const PtyTerminal& terminal) {
     int rows = terminal.Rows();
     if (terminal.RowText(1).find("Test fixture") == std::string::npos ||
-        terminal.RowText(rows).find("Esc: quit") == std::string::npos)
+        terminal.RowText(rows).find("Esc: quit") == std::string::npos) {
         return false;
+    }
     int top = LineOnRow(terminal, 2);
     for (int row = 2; row < rows; ++row) {
         int line = top + row - 2;
-        if (top < 1 || LineOnRow(terminal, row) != (line <= FixtureLines ? line : -1))
+        if (top < 1 || LineOnRow(terminal, row) != (line <= FixtureLines ? line : -1)) {
             return false;
+        }
     }
     return BottomLineShown(terminal) == top + rows - 3;
 }
 
 ::testing::AssertionResult WaitForPage(PtyTerminal& terminal) {
-    if (WaitUntil(terminal, [&] { return PageFitsTheTerminal(terminal); }))
+    if (WaitUntil(terminal, [&] { return PageFitsTheTerminal(terminal); })) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "no page at " << terminal.Rows() << " rows:\n"
                                          << terminal.ScreenText();
 }
