@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 #include "platform/key_codes.h"
 
 namespace {

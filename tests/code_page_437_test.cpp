@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 
 namespace {
 
