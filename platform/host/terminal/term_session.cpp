@@ -2,7 +2,6 @@
 #include "platform/host/terminal/term_session.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -36,8 +35,6 @@ Look LookOfCell[CellValues];
 
 }  // namespace
 
-// One line on stderr, under the program's own name (a built reader has its
-// own), and exit status 1.
 [[noreturn]] void Refuse(const char* format, ...) {
     std::fprintf(stderr, "%s: ", program_invocation_short_name);
     va_list args;
@@ -282,7 +279,7 @@ void StartScreen() {
     Front.ScreenUp = true;
     Front.ScreenEverUp = true;
     if (Front.StartRows > 0 && ResizePending == 0) {
-        // SIGWINCH has been watched since FrontStart measured: the size holds.
+        // SIGWINCH has been watched since the start measured: the size holds.
         TakeTerminalSize(Front.StartRows, Front.StartColumns);
     } else {
         MeasureTerminal();

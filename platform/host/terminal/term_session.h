@@ -56,7 +56,7 @@ struct TerminalFront {
     uint32_t PollGeneration = 0;
     uint32_t PollActivity = 0;
     uint32_t FruitlessPolls = 0;
-    // The size FrontStart measured (0: none), which the first start of the
+    // The size the session measured at start (0: none), which the first start of the
     // screen takes unless a resize has come since.
     int StartRows = 0;
     int StartColumns = 0;
