@@ -8,7 +8,10 @@
 namespace {
 
 // How a model cell looks; a glyph is never 0, so 0 marks a value not seen yet.
-Look CellLook(WantedScreen& wanted, const LookSettings& settings, uint16_t cell, bool blink) {
+// Kept out of the loop over the cells, which needs it once for each value:
+// inlined there, it would cost that loop registers on every cell.
+__attribute__((noinline)) Look CellLook(WantedScreen& wanted, const LookSettings& settings,
+                                        uint16_t cell, bool blink) {
     Look& look = wanted.LookOfCell[cell];
     if (look == 0) {
         wanted.LooksKnown.push_back(cell);
