@@ -526,10 +526,11 @@ uint32_t PcModelStrayStores() {
     return ThePc.StrayStores;
 }
 
-// --- What the reader's code reaches directly: video memory, ports, the
-// interrupt flag and the video BIOS.
+// --- What the reader's code reaches directly (platform/video.h and the video
+// BIOS of platform/bios.h, which video.cpp and bios.cpp map here): video
+// memory, ports, the interrupt flag and the video BIOS.
 
-void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
+void PcModelVideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     // The common store: a whole cell on the displayed screen, unlogged. It
     // does what the general path below does, in fewer steps: a page of text
     // is thousands of them.
@@ -565,7 +566,7 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
         NoteCellChange(offset);
 }
 
-uint8_t PortIn(uint16_t port) {
+uint8_t PcModelPortIn(uint16_t port) {
     uint8_t value;
     auto queued = ThePc.QueuedPortValues.find(port);
     if (queued != ThePc.QueuedPortValues.end() && !queued->second.empty()) {
@@ -583,7 +584,7 @@ uint8_t PortIn(uint16_t port) {
     return value;
 }
 
-void PortOut(uint16_t port, uint8_t value) {
+void PcModelPortOut(uint16_t port, uint8_t value) {
     PcEvent event = EventOf(PcEventKind::PortOut);
     event.Port = port;
     event.Value = value;
@@ -595,17 +596,17 @@ void PortOut(uint16_t port, uint8_t value) {
     }
 }
 
-void DisableInterrupts() {
+void PcModelDisableInterrupts() {
     ThePc.InterruptsEnabled = false;
     Log(EventOf(PcEventKind::InterruptsOff));
 }
 
-void EnableInterrupts() {
+void PcModelEnableInterrupts() {
     ThePc.InterruptsEnabled = true;
     Log(EventOf(PcEventKind::InterruptsOn));
 }
 
-void VideoBios(Registers& regs) {
+void PcModelVideoBios(Registers& regs) {
     PcEvent event = EventOf(PcEventKind::Bios);
     event.InAX = regs.AX;
     event.InBX = regs.BX;

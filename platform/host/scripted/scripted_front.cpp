@@ -16,7 +16,8 @@
 
 #include "platform/bios.h"
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_process.h"
 #include "platform/process.h"
 
 namespace {
@@ -242,6 +243,10 @@ ScriptOutcome ScriptRun(void (*entry)()) {
 
 void ScriptRequestBreak() {
     TheScript.BreakRequested = true;
+}
+
+void ScriptWithdrawBreak() {
+    TheScript.BreakRequested = false;
 }
 
 void ScriptRequestBreakAfter(uint32_t keyTests) {

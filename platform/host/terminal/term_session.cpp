@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/host/front.h"
 #include "platform/host/pc_model.h"
 #include "platform/host/terminal/term_key_names.h"
 #include "platform/host/terminal/term_params.h"
@@ -297,6 +297,13 @@ void TakeResize() {
     MeasureTerminal();
     ForgetShownScreen();
     KeepRestoreBytes();
+    DropKeysWhileHidden();
+}
+
+void DropKeysWhileHidden() {
+    if (Front.ScreenUp && Front.TooSmall && KeyDecoderDropAllButEsc(Front.Keys) > 0) {
+        FrontBell();
+    }
 }
 
 bool ScreenTakesFrame() {

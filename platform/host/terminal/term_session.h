@@ -91,6 +91,12 @@ void StartScreen();
 // After a SIGWINCH: the new size, and nothing shown is known any more.
 void TakeResize();
 
+// While the too-small notice stands nothing of the reader can be seen, so no
+// key may act on it unseen: only Esc reaches it (Ctrl-L and Ctrl-Z are the
+// front's own and never get this far); every other key is dropped, with the
+// bell, and not kept for later.
+void DropKeysWhileHidden();
+
 // Gives the terminal back as it was found (after the bytes still on their
 // way): the screen, the cursor, the colours and the line modes.
 void RestoreTerminal();

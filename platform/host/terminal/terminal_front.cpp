@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/output_activity.h"
 #include "platform/host/pc_model.h"
 #include "platform/host/terminal/term_frame.h"
 #include "platform/host/terminal/term_keys.h"
@@ -127,6 +127,7 @@ bool WaitForInput(int timeoutMs, int deviceFd = -1) {
     }
     KeyDecoderTick(Front.Keys, Now());
     TakeSignals();
+    DropKeysWhileHidden();
     return ready > 0 && watched[2].revents != 0;
 }
 

@@ -1,5 +1,5 @@
-// Code page 437 glyphs in the terminal: the Unicode code points, the ASCII
-// stand-ins, and the way back from a typed character.
+// Code page 437 as a host shows it: the Unicode code points, the ASCII
+// stand-ins, and the way back from a character.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/host_process.h"
 #include "platform/process.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/host/pc_model.h"
 #include "platform/host/terminal/term_frame.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 
