@@ -2,7 +2,9 @@
 // wanted and returns the bytes that bring the one to the other, scrolling
 // rows that moved, merging colour changes, erasing runs of blanks and taking
 // the cheapest cursor moves. It only appends to its output: the caller sends
-// the bytes.
+// the bytes. term_present.cpp decides what each frame sends, the row drawer
+// (term_row.cpp) draws a row, and term_scroll_plan.cpp plans and sends a
+// scroll.
 #pragma once
 
 #include <cstdint>
