@@ -12,7 +12,6 @@ namespace {
 // Ctrl and with Alt (the PC keyboard's codes; Shift leaves the cursor keys as
 // they are).
 enum Named : uint8_t { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
-constexpr uint8_t NamedCount = F1 + 12;
 
 struct NamedCodes {
     uint8_t Plain, Shift, Ctrl, Alt;
