@@ -97,12 +97,22 @@ TEST(OutputTarget, PrinterBytesReachTheDeviceAtOnceFileBytesWaitInTheBuffer) {
     }
     OutputClose();
 
-    // The same FIFO opened as a file name: the bytes wait until close.
+    // The same FIFO opened as a file name: the bytes wait until close, or
+    // until a whole sector of 512 is there.
     ASSERT_TRUE(Open(folder.Path("fifo")));
     Write("held");
     EXPECT_EQ(reader.TakeWaiting(), "");
     OutputClose();
     EXPECT_EQ(reader.TakeWaiting(), "held");
+
+    ASSERT_TRUE(Open(folder.Path("fifo")));
+    const std::string sector(511, 's');
+    Write(sector.c_str());
+    EXPECT_EQ(reader.TakeWaiting(), "");
+    Write("tz");
+    EXPECT_EQ(reader.TakeWaiting(), sector + "t");
+    OutputClose();
+    EXPECT_EQ(reader.TakeWaiting(), "z");
 }
 
 TEST(OutputTarget, AFifoReaderSeesNoEndOfFileBetweenTheCheckAndTheJobsItTakes) {
@@ -234,6 +244,12 @@ TEST(OutputTarget, OnlyTheNameLpt1IsThePrinter) {
         {"LPT1", true},   {"lpt1", true}, {"LpT1", true},  {"LPT1.TXT", false}, {"lpt1.txt", false},
         {"lpt1x", false}, {"LPT", false}, {"LPT2", false}, {"xLPT1", false},
     };
+    // The name is counted, not ended by a NUL: a longer text cut to four.
+    WriteWholeFile(printerPath, "");
+    ASSERT_TRUE(OutputOpen("LPT1.TXT", 4));
+    Write("cut");
+    OutputClose();
+    EXPECT_EQ(ReadWholeFile(printerPath), "cut");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteWholeFile(printerPath, "");
@@ -256,6 +272,18 @@ TEST(OutputTarget, WritesWithoutAnOpenChannelFail) {
     Write("lost");
     EXPECT_TRUE(OutputTakeError());
     OutputClose();
+
+    // Nor after the channel is closed: the file keeps what the job wrote.
+    ScratchFolder folder;
+    const std::string path = folder.Path("closed.txt");
+    ASSERT_TRUE(Open(path));
+    Write("job");
+    OutputClose();
+    Write("late");
+    EXPECT_TRUE(OutputTakeError());
+    OutputFlush();
+    OutputClose();
+    EXPECT_EQ(ReadWholeFile(path), "job");
 }
 
 TEST(OutputTarget, EveryWriteCountsAsOutputActivity) {

@@ -67,6 +67,8 @@ TEST(Filled, LeavesPaddingOutAndGivesNothingForAMissingString) {
     EXPECT_EQ(Filled("\x1b[%p1%dX$<5>", 12), "\x1b[12X");
     EXPECT_EQ(Filled("$<2/>\x1b[K", 0), "\x1b[K");
     EXPECT_EQ(Filled("", 3, 4), "");
+    // The parameters past the two given are 0.
+    EXPECT_EQ(Filled("\x1b[%p3%d;%p9%dm$<1>", 5, 6), "\x1b[0;0m");
     // A padding mark left open ends the string there.
     EXPECT_EQ(WithoutPadding("\x1b[K$<5"), "\x1b[K");
 }
