@@ -123,6 +123,11 @@ TEST_F(OutputFile, ASymbolicLinkIsFollowed) {
     EXPECT_TRUE(S_ISLNK(Stat(Path("link")).st_mode));
     EXPECT_TRUE(S_ISREG(Stat(Path("target")).st_mode));
     EXPECT_EQ(Read(Path("target")).size(), Read(Reader_).size());
+
+    // The file itself is no link: replaced without a note.
+    const Outcome plain = Run({"--reader", Reader_, Path("in.txt"), Path("target")});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_EQ(plain.Err, "");
 }
 
 TEST_F(OutputFile, KeepsOwnerAndModeAndAddsTheRunBits) {
