@@ -547,6 +547,18 @@ TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
         EXPECT_EQ(PcModelCell(c, 3), copied) << "row 3, column " << int(c);
         EXPECT_EQ(PcModelCell(c, 4), c >= 79 ? 0x4F2A : 0x0720) << "row 4, column " << int(c);
     }
+
+    // Row 205 runs past the end of the 32K RAM: its cells wrap one by one,
+    // as single stores do, the last column too.
+    PcModelFillRowCells(205, 1, 80, 0x1F41);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        EXPECT_EQ(PcModelCell(c, 205), 0x1F41) << "filled, column " << int(c);
+    }
+    PcModelCopyRowCells(2, 205, 70, 80);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        EXPECT_EQ(PcModelCell(c, 205), c >= 70 ? PcModelCell(c, 2) : 0x1F41)
+            << "copied, column " << int(c);
+    }
 }
 
 // A changed row that now holds, whole, what another row held when the marks
