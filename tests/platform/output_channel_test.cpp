@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -284,6 +285,31 @@ TEST(OutputTarget, WritesWithoutAnOpenChannelFail) {
     OutputFlush();
     OutputClose();
     EXPECT_EQ(ReadWholeFile(path), "job");
+}
+
+// While a job runs, a FIFO whose reader goes (SIGPIPE) and a file past the
+// size limit (SIGXFSZ) are write errors; after it the signals act as before.
+void NoteSignal(int) {}
+
+TEST(OutputTarget, TheSignalsOfAWriteErrorAreIgnoredOnlyDuringTheJob) {
+    ScratchFolder folder;
+    const auto disposition = [](int signalNumber) {
+        struct sigaction now {};
+        sigaction(signalNumber, nullptr, &now);
+        return now.sa_handler;
+    };
+    for (int signalNumber : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(signalNumber);
+        struct sigaction mine {};
+        struct sigaction before {};
+        mine.sa_handler = NoteSignal;
+        sigaction(signalNumber, &mine, &before);
+        ASSERT_TRUE(Open(folder.Path("job")));
+        EXPECT_EQ(disposition(signalNumber), SIG_IGN);
+        OutputClose();
+        EXPECT_EQ(disposition(signalNumber), NoteSignal);
+        sigaction(signalNumber, &before, nullptr);
+    }
 }
 
 TEST(OutputTarget, EveryWriteCountsAsOutputActivity) {
