@@ -38,6 +38,17 @@ uint8_t PendingScanCode = 0;
 // start the end again.
 bool Breaking = false;
 
+// What the start-up found and changed, for the end to put back: a 40-column
+// mode (0 or 1) that the start-up switched to its 80-column twin (NoMode when
+// it switched nothing), the attribute under the cursor and the cursor shape.
+constexpr uint8_t NoMode = 0xFF;
+uint8_t FortyColumnMode = NoMode;
+uint8_t StartAttr = 0x07;
+uint16_t StartCursorShape = 0x0607;
+
+// BIOS data: the screen's columns.
+constexpr uint16_t ColumnsOffset = 0x004A;
+
 // CGA and MDA BIOSes keep no row count: they have 25 rows.
 uint8_t BiosScreenRows() {
     uint8_t rowsLessOne = FarReadByte(BiosDataSegment, RowsLessOneOffset);
@@ -164,22 +175,51 @@ void CheckBreak() {
 
 }  // namespace
 
+// Modes 0 and 1 are 40 columns: the writer's 80-column rows would be
+// garbled there, so they become their 80-column twins, 2 and 3, until the
+// end; the attribute is the one under the cursor before that switch. Every
+// other mode but 7 becomes mode 3.
 void ConsoleStartUp() {
     InstallBreakHandlers();
-    Registers regs = {0x0F00, 0, 0, 0};
+    Registers regs = {0x0300, 0x0000, 0, 0};  // the cursor shape found at start
+    VideoBios(regs);
+    StartCursorShape = regs.CX;
+    regs = {0x0F00, 0, 0, 0};
     VideoBios(regs);
     uint8_t mode = LowByte(regs.AX);
     if (mode > 3 && mode != 7) {
         SetTextMode3();
     }
-    WholeScreenWindow();
-    uint8_t column;
-    uint8_t row;
-    ReadCursor(column, row);
-    KeepCursorInWindow(column, row);
     regs = {0x0800, 0x0000, 0, 0};  // the character and attribute at the cursor
     VideoBios(regs);
     TextAttr = HighByte(regs.AX) & 0x7F;
+    StartAttr = TextAttr;
+    FortyColumnMode = NoMode;
+    if (mode <= 1) {
+        regs = {MakeWord(0x00, static_cast<uint8_t>(mode + 2)), 0, 0, 0};
+        VideoBios(regs);
+        FortyColumnMode = mode;
+    }
+    WholeScreenWindow();
+}
+
+// A 40-column mode comes back, its screen cleared in the attribute found at
+// start as the reader's own end clears it. After Ctrl-Break the screen stays
+// as it is, but the cursor the reader hid gets the shape found at start.
+void ConsoleShutDown() {
+    if (FortyColumnMode != NoMode) {
+        Registers regs = {MakeWord(0x00, FortyColumnMode), 0, 0, 0};
+        VideoBios(regs);
+        FortyColumnMode = NoMode;
+        uint16_t cells =
+            static_cast<uint16_t>(FarReadByte(BiosDataSegment, ColumnsOffset) * BiosScreenRows());
+        regs = {0x0920, MakeWord(0, StartAttr), cells, 0};
+        VideoBios(regs);
+    }
+    if (BreakRequested()) {
+        Registers regs = {0x0100, 0, StartCursorShape, 0};
+        VideoBios(regs);
+    }
 }
 
 void SetTextMode3() {

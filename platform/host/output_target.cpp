@@ -91,8 +91,9 @@ bool OutputNameExists(const char* name, uint8_t length) {
     char copy[256];
     struct stat info;
     // lstat: a dangling link is a name too, and creating through it would
-    // make a file somewhere else.
-    return lstat(PathFor(name, length, copy), &info) == 0;
+    // make a file somewhere else. A folder is no file: the create that
+    // follows refuses it at once.
+    return lstat(PathFor(name, length, copy), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
