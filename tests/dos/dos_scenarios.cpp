@@ -23,7 +23,8 @@
 
 #include "document/document_block.h"
 #include "platform/console.h"
-#include "platform/host/host.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_process.h"
 #include "platform/host/pc_model.h"
 #include "platform/process.h"
 #include "tests/dos/byte_files.h"
@@ -490,6 +491,16 @@ std::vector<std::string> CheckScenario(const Scenario& s, const std::string& dos
         for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
             end.Cells[i] = ' ';
             end.Cells[i + 1] = i < 40 * 25 * 2 ? attr : 0x07;
+        }
+    }
+    if (s.StartMode < 0 && s.StartAttr >= 0 && s.ExitCode == 0 && !host.Snapshots.empty()) {
+        // Esc clears the screen in the attribute found at start, bit 7 (blink
+        // or a bright background) cleared: that, not what the host's run of
+        // the same console gave, is the end to compare with.
+        Snapshot& end = host.Snapshots.back();
+        for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
+            end.Cells[i] = ' ';
+            end.Cells[i + 1] = static_cast<uint8_t>(s.StartAttr & 0x7F);
         }
     }
     if (!s.HeldText.empty()) {
