@@ -466,6 +466,34 @@ void CheckFullDisk(const Scenario& s, const std::string& hostDir, const std::str
     }
 }
 
+// Where a scenario set the PC up, the end to compare with is what the
+// reader must give back, not what the host's run of the same console gave.
+// A 40-column mode comes back at every end, its 40 x 25 cells blank in the
+// attribute found at start (the rest of video memory as the BIOS's mode set
+// cleared it) and the cursor at the top left; Esc clears the screen in the
+// attribute found at start, bit 7 (blink or a bright background) cleared.
+void ExpectStartScreenBack(const Scenario& s, SnapshotFile& host) {
+    if (host.Snapshots.empty()) {
+        return;
+    }
+    Snapshot& end = host.Snapshots.back();
+    const uint8_t attr = static_cast<uint8_t>(s.StartAttr < 0 ? 0x07 : s.StartAttr & 0x7F);
+    if (s.StartMode >= 0) {
+        end.VideoMode = static_cast<uint8_t>(s.StartMode);
+        end.CursorColumn0 = 0;
+        end.CursorRow0 = 0;
+        for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
+            end.Cells[i] = ' ';
+            end.Cells[i + 1] = i < 40 * 25 * 2 ? attr : 0x07;
+        }
+    } else if (s.StartAttr >= 0 && s.ExitCode == 0) {
+        for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
+            end.Cells[i] = ' ';
+            end.Cells[i + 1] = attr;
+        }
+    }
+}
+
 std::vector<std::string> CheckScenario(const Scenario& s, const std::string& dosDir,
                                        const std::string& expectDir) {
     const std::string hostDir = expectDir + "/" + s.Code;
@@ -479,30 +507,7 @@ std::vector<std::string> CheckScenario(const Scenario& s, const std::string& dos
     if (!ReadSnapshotFile(dosDir + "/" + s.Code + ".SNP", dos, error)) {
         return {"DOS snapshots (did the reader end?): " + error};
     }
-    if (s.StartMode >= 0 && !host.Snapshots.empty()) {
-        // Every end gives the 40-column mode back, its 40 x 25 cells blank
-        // in the attribute found at start (the rest of video memory as the
-        // BIOS's mode set cleared it) and the cursor at the top left.
-        Snapshot& end = host.Snapshots.back();
-        end.VideoMode = static_cast<uint8_t>(s.StartMode);
-        end.CursorColumn0 = 0;
-        end.CursorRow0 = 0;
-        const uint8_t attr = static_cast<uint8_t>(s.StartAttr < 0 ? 0x07 : s.StartAttr & 0x7F);
-        for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
-            end.Cells[i] = ' ';
-            end.Cells[i + 1] = i < 40 * 25 * 2 ? attr : 0x07;
-        }
-    }
-    if (s.StartMode < 0 && s.StartAttr >= 0 && s.ExitCode == 0 && !host.Snapshots.empty()) {
-        // Esc clears the screen in the attribute found at start, bit 7 (blink
-        // or a bright background) cleared: that, not what the host's run of
-        // the same console gave, is the end to compare with.
-        Snapshot& end = host.Snapshots.back();
-        for (size_t i = 0; i + 1 < end.Cells.size(); i += 2) {
-            end.Cells[i] = ' ';
-            end.Cells[i + 1] = static_cast<uint8_t>(s.StartAttr & 0x7F);
-        }
-    }
+    ExpectStartScreenBack(s, host);
     if (!s.HeldText.empty()) {
         CheckHeldText(s, host, dos, problems);
     }
