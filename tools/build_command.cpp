@@ -450,11 +450,11 @@ BlockContents ContentsFor(const Options& options, const std::string& input,
     return contents;
 }
 
-int RunPreviewOf(const std::vector<uint8_t>& file, std::ostream& err) {
+int RunPreviewOf(const std::vector<uint8_t>& file, const std::string& reader, std::ostream& err) {
     std::string error;
-    const int status = RunPreview(file, error);
+    const int status = RunPreview(file, reader, error);
     if (status < 0) {
-        Say(err, "docreader-build: error: the preview: " + error);
+        Say(err, "docreader-build: " + error);
         return Failure;
     }
     return status;
@@ -490,7 +490,7 @@ int Build(const Options& options, std::ostream& err) {
         Say(err, "docreader-build: warning: --colours: " + warning);
     }
     PatchBlock(file, offset, ContentsFor(options, input, document, err));
-    return preview ? RunPreviewOf(file, err) : WritePlanned(plan, file, true, err);
+    return preview ? RunPreviewOf(file, reader, err) : WritePlanned(plan, file, true, err);
 }
 
 bool WriteStandardOutput(std::ostream& out, const std::string& text, std::ostream& err) {
