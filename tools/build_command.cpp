@@ -97,6 +97,8 @@ The markup (--markup):
   {b}bold{/b}  {u}underlined{/u}  {i}italic{/i}
                  on screen all three show in the highlight colour; the
                  printer prints them bold, underlined and in italics.
+                 The screen has one highlight, which every closing tag
+                 ends: in {b}a {u}b{/u} c{/b}, c shows in the normal colour.
   {>42}          a link to line 42 of the built reader's body (the line after
                  the header is 1). Wrapping adds lines: a numeric link keeps
                  its number, with a warning when wrapping has moved the line
@@ -123,7 +125,8 @@ not read. Messages show control characters escaped, as \x1B or U+009B.
 Warnings (exit status 0): a link to a line that does not exist, a line wider
 than the 80 columns of the screen (with --no-wrap or --raw), a first byte F
 or P (only the lower-case letters open a header), a highlight never switched
-off, style codes on the title row (shown there as glyphs), LF bytes in a
+off, style tags that nest, cross or close nothing (each says what the screen
+shows), style codes on the title row (shown there as glyphs), LF bytes in a
 --raw text, a colour whose foreground is its background or differs from it
 only in brightness.
 )";
