@@ -61,7 +61,11 @@ Options:
   --preview INPUT
                  build INPUT into a temporary reader, run it here in the
                  terminal, and delete it when it ends, also when a break
-                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder.
+                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder
+                 (the signal goes on to the reader, which gives the
+                 terminal back first). Ctrl-Z stops both, and fg brings
+                 the reader back. A DOS reader (--reader NAME.COM) runs in
+                 DOSBox instead, in a window of its own.
   --extract READER
                  write the document that READER holds to OUTPUT (- or none:
                  standard output) as UTF-8 with LF line ends, every byte the
