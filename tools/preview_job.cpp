@@ -69,11 +69,21 @@ sigset_t PassedOnSet() {
     return set;
 }
 
-// In the new process: the builder's signal handling undone, then the
-// program. On failure the cause goes to the parent through `report`.
+// In the new process: the signals as the program would find them had the
+// builder not been there (not its cleanup handler, which would remove the
+// preview's files), then the program. On failure the cause goes to the
+// parent through `report`.
 [[noreturn]] void StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                                const SavedSignals& saved, const sigset_t& mask, int report) {
-    PutBack(saved);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int i = 0; i < PassedOnCount; ++i) {
+        sigaction(PassedOn[i],
+                  saved.PassedOn[i].sa_handler == SIG_IGN ? &saved.PassedOn[i] : &standard,
+                  nullptr);
+    }
+    sigaction(SIGQUIT, saved.Quit.sa_handler == SIG_IGN ? &saved.Quit : &standard, nullptr);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
