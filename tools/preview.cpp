@@ -100,11 +100,11 @@ int RunReader(const std::string& path, const std::string& reader, const std::str
 int WriteAndRun(const std::vector<uint8_t>& program, int folderFd, const std::string& folder,
                 const std::string& reader, const std::string& dosbox, std::string& error) {
     const char* name = dosbox.empty() ? ProgramName : DosProgramName;
+    const std::string cannotWrite = "the preview cannot write the reader into " + folder + ": ";
     BlockBreakSignals();
     const int fd = openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
     const int programSlot = fd >= 0 ? RemoveOnSignal(folderFd, name, false) : -1;
     UnblockBreakSignals();
-    const std::string cannotWrite = "the preview cannot write the reader into " + folder + ": ";
     if (fd < 0 || !WriteAll(fd, program)) {
         error = cannotWrite + std::strerror(errno);
     }
