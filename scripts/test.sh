@@ -73,6 +73,8 @@ stage_dos() {
   echo "== DOCREADER.COM in DOSBox on four machine types, against the host build"
   "$root/scripts/build-dos.sh"
   normal_build
+  # mtools makes the nearly full disk image of the full-disk scenario.
+  "$root/scripts/install-missing.sh" mtools
   "$root/tests/dos/run_dosbox_tests.sh" "$root/build" "$root/build-dos"
 }
 
