@@ -75,10 +75,9 @@ bool KeyAvailable() {
     if (Paced || ++QuietPolls >= QuietPollsBeforeWaiting) {
         QuietPolls = 0;
         PageWaitForKey(WaitAtPoll);
-        WindowCheckBreak();
     }
-    // A key that came during the wait is for the next test, as one that
-    // reaches a BIOS buffer after the test.
+    // A key or a Ctrl-Break that came during the wait is for the next test,
+    // as one that reaches a BIOS buffer after the test.
     return false;
 }
 
