@@ -535,6 +535,8 @@
         return { ...pc, rows, cells: Array.from(bytesAt(pc.videoRam, rows * Columns * 2)) };
       },
       goOn: () => wakeUp(),
+      keyWord: (init) => keyWord({ key: "", code: "", altKey: false, ctrlKey: false, shiftKey: false, metaKey: false, ...init }),
+      glyphs: () => Glyphs.slice(),
       outputs: () => outputs.map((o) => ({ name: o.name, printer: o.printer, bytes: Array.from(o.bytes) })),
     };
   }
