@@ -3,10 +3,10 @@
 // shared copy of it is in the tree: the window, the cursor seen
 // window-relative, line insert and delete, text output at the cursor in
 // TextAttr and the Ctrl-Break end.
+#include "platform/web/console_window_tmp.h"
 #include "platform/console.h"
 #include "platform/console_cells.h"
 #include "platform/process.h"
-#include "platform/web/console_window_tmp.h"
 
 uint8_t TextAttr = 0x07;
 
