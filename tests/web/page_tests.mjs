@@ -88,8 +88,9 @@ test("browser keys become the PC's key words", async (browser) => {
 });
 
 test("the screen shows each cell's glyph and colours, blinking as the switch says", async (browser) => {
-  // #7 gives a scheme whose status row has a background of its own.
-  const { page } = await openReader(browser, pathToFileURL(manualPage).href, { paced: true });
+  // Scheme 15 has bit 7 set in its text colours: bright backgrounds, as the
+  // reader turns blinking off.
+  const { page } = await openReader(browser, pathToFileURL(manualPage).href + "#15", { paced: true });
   await waitForReader(page, 0);
   const snap = await page.evaluate(() => window.docreaderTest.snapshot());
   const glyphs = await page.evaluate(() => window.docreaderTest.glyphs());
@@ -108,6 +109,7 @@ test("the screen shows each cell's glyph and colours, blinking as the switch say
     expectEqual(drawn[r], classes, `row ${r + 1}'s colours`);
   }
   expectEqual(snap.blink, 0, "the reader's blink switch (bright backgrounds)");
+  expect(snap.cells.some((value, i) => i % 2 === 1 && value >= 0x80), "no cell with bit 7 set");
   await page.close();
 });
 
