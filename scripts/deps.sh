@@ -6,5 +6,9 @@ set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
         libclang-rt-14-dev valgrind clang-format
         groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox
-        lld binaryen chromium nodejs npm)
+        lld binaryen chromium)
+# Node and npm, unless they are there already (a nodejs from elsewhere brings
+# its own npm, which Debian's npm package would conflict with).
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
 "$(dirname "$0")/install-missing.sh" "${needed[@]}"
