@@ -246,6 +246,32 @@ test("a page built for a user's text shows it, markup and script as characters",
   await page.close();
 });
 
+test("the wheel moves lines; Esc ends with the screen kept and a new start offered; Ctrl-Break's button", async (browser) => {
+  const { page } = await waitingPage(browser, pathToFileURL(manualPage).href);
+  const first = await bottomLine(page);
+  await page.mouse.move(300, 200);
+  await page.mouse.wheel({ deltaY: 120 });
+  await page.waitForFunction((first) => {
+    const rows = document.querySelectorAll("#rows .row");
+    return !rows[rows.length - 1].textContent.trim().endsWith(" " + first);
+  }, { timeout: 5000 }, first);
+  expect((await bottomLine(page)) > first, "the wheel did not move the page forward");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.body.dataset.state === "ended");
+  expectEqual(await page.$eval("#ended-text", (e) => e.textContent), "The reader has ended (exit code 0).", "the end");
+  expectEqual([...new Set((await screenRows(page)).map((row) => row.trim()))], [""], "the shut-down screen");
+  await page.click("#restart");
+  await page.waitForFunction(() => document.body.dataset.state === "waiting");
+  expectEqual(await bottomLine(page), first, "the first screen again");
+  expect(await page.$eval("#ended", (e) => e.hidden), "the end's offer stays shown");
+  await page.click('#keys button[data-key="break"]');
+  await page.waitForFunction(() => document.body.dataset.state === "ended");
+  expectEqual(await page.$eval("#ended-text", (e) => e.textContent), "The reader has ended (exit code 255).", "Ctrl-Break");
+  const rows = await screenRows(page);
+  expect(rows.some((row) => row.includes("^C")), "no ^C on the screen");
+  await page.close();
+});
+
 test("the page is self-contained and small, and its policy allows no connection", async () => {
   const page = readFileSync(manualPage, "latin1");
   expect(page.length <= 200 * 1024, `the page has ${page.length} bytes, more than 200 KB`);

@@ -88,6 +88,11 @@
     }
     drawCursor(pc);
     fitScreen();
+    if (!run.titled) {
+      // The window's title: the title row as the reader first draws it.
+      run.titled = true;
+      document.title = rowsBox.children[0].textContent.trim() || "docreader";
+    }
   }
 
   function drawRow(rowBox, cells, blink) {
