@@ -268,7 +268,7 @@ test("the wheel moves lines; Esc ends with the screen kept and a new start offer
   await page.waitForFunction(() => document.body.dataset.state === "ended");
   expectEqual(await page.$eval("#ended-text", (e) => e.textContent), "The reader has ended (exit code 255).", "Ctrl-Break");
   const rows = await screenRows(page);
-  expect(rows.some((row) => row.includes("^C")), "no ^C on the screen");
+  expect(rows.join("").includes("^C"), "no ^C on the screen");
   await page.close();
 });
 
