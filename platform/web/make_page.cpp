@@ -50,6 +50,8 @@ std::string GlyphTable() {
     return out.str();
 }
 
+// One piece: it is a table, one line a few scan codes, as long as the keys
+// the page maps.
 std::string ScanCodeTable() {
     struct Named {
         const char* Name;

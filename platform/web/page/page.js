@@ -346,6 +346,8 @@
   // pages at a form feed or when the page length (ESC C n, in lines) is
   // full; bold (ESC E/F), underline (ESC - n), italic (ESC 4/5), double
   // strike (ESC G/H) and condensed (SI, ESC SI; DC2 ends it) style the text.
+  // One piece: a walk over the stream whose state (the style, the line, the
+  // page and its length) every kind of byte shares.
   function layOutPrintout(bytes) {
     const section = document.createElement("section");
     section.className = "job";
