@@ -4,7 +4,7 @@
 # WebAssembly tools, and chromium and node for its tests).
 set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
-        libclang-rt-14-dev valgrind clang-format
+        libclang-rt-14-dev valgrind clang-format clang-tidy
         groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox
         lld binaryen chromium)
 # Node and npm, unless they are there already (a nodejs from elsewhere brings

@@ -6,8 +6,7 @@
 #include "platform/console.h"
 
 #include "platform/bios.h"
-#include "platform/console_cells.h"
-#include "platform/web/console_window_tmp.h"
+#include "platform/console_window.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
 #include "platform/web/web_pc.h"
@@ -41,16 +40,12 @@ void ConsoleStartUp() {
     ScanCodePending = false;
     QuietPolls = 0;
     WebPcReset(WantedRows());
-    WindowWholeScreen();
-    uint8_t column;
-    uint8_t row;
-    CellReadCursor(column, row);
-    TextAttr = CellAttr(column, row) & 0x7F;
+    WindowStartUp();
 }
 
 void SetTextMode3() {
     WebPcSetMode(3);
-    WindowWholeScreen();
+    WindowToWholeScreen();
 }
 
 // The page's setting takes effect here, between commands.
@@ -61,13 +56,13 @@ uint8_t ScreenRowsNow() {
         if (WebPc.CursorRow0 >= rows) {
             WebPc.CursorRow0 = static_cast<uint8_t>(rows - 1);
         }
-        WindowWholeScreen();
+        WindowToWholeScreen();
     }
     return WindowBottomRow();
 }
 
 bool KeyAvailable() {
-    WindowCheckBreak();
+    CheckBreak();
     if (ScanCodePending || PageKeyCount() > 0) {
         QuietPolls = 0;
         return true;
@@ -82,18 +77,18 @@ bool KeyAvailable() {
 }
 
 uint8_t ReadCharacter() {
-    WindowCheckBreak();
+    CheckBreak();
     if (ScanCodePending) {
         ScanCodePending = false;
         return PendingScanCode;
     }
     while (PageKeyCount() == 0) {
         PageWaitForKey(WaitAtRead);
-        WindowCheckBreak();
+        CheckBreak();
     }
     const uint16_t keyWord = static_cast<uint16_t>(PageTakeKey());
     // A Ctrl-Break that came with the key wins over it.
-    WindowCheckBreak();
+    CheckBreak();
     if (LowByte(keyWord) == 0) {
         ScanCodePending = true;
         PendingScanCode = HighByte(keyWord);
