@@ -6,10 +6,16 @@
 # in headless chromium. Prints a Markdown table.
 #
 #   bench/web_bench.sh BUILD [RUNS]
+#
+# BUILD is a build configured with -DDOCREADER_BENCH=ON (for docreader_bench)
+# on a machine with the web tools (for docreader.html).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 runs=${2:-5}
+for needed in docreader_bench docreader.html; do
+  [ -e "$build/$needed" ] || { echo "no $build/$needed: build with -DDOCREADER_BENCH=ON" >&2; exit 2; }
+done
 if [ ! -d "$here/../tests/web/node_modules/puppeteer-core" ]; then
   (cd "$here/../tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 fi

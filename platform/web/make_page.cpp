@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 #include "platform/key_codes.h"
 #include "platform/web/sha256.h"
 #include "tools/html_page.h"
