@@ -113,6 +113,23 @@ test("the screen shows each cell's glyph and colours, blinking as the switch say
   await page.close();
 });
 
+test("the PC cursor is drawn where the reader put it, in its shape, and hidden when it hides it", async (browser) => {
+  const { page } = await openReader(browser, pathToFileURL(manualPage).href, { paced: true });
+  let state = await waitForReader(page, 0);
+  const cursor = () => page.$eval("#cursor", (c) => ({ hidden: c.hidden, left: c.style.left, top: c.style.top, height: c.style.height }));
+  expectEqual((await cursor()).hidden, true, "the cursor at the page");
+  // The find prompt shows the cursor in the field.
+  await page.keyboard.press("f");
+  state = await waitForReader(page, state.waitCount);
+  const snap = await page.evaluate(() => window.docreaderTest.snapshot());
+  expectEqual(await cursor(), {
+    hidden: false, left: snap.column + "ch", top: (snap.row + snap.cursorStart / 8) * 1.25 + "em",
+    height: ((snap.cursorEnd - snap.cursorStart + 1) / 8) * 1.25 + "em",
+  }, "the cursor in the find field");
+  expect(snap.row === snap.rows - 1 && snap.column > 0, "the field is on the status row");
+  await page.close();
+});
+
 test("a reader waiting for a key runs no timer and requests no frame", async (browser) => {
   const { page } = await openReader(browser, pathToFileURL(manualPage).href, {});
   await page.evaluateOnNewDocument(() => {});
