@@ -130,6 +130,18 @@ test("the PC cursor is drawn where the reader put it, in its shape, and hidden w
   await page.close();
 });
 
+test("the Rows setting gives the reader 50 rows at its page and 25 again", async (browser) => {
+  const { page } = await waitingPage(browser, pathToFileURL(manualPage).href);
+  const first = await bottomLine(page);
+  for (const rows of [50, 25]) {
+    await page.select("#rows-setting", String(rows));
+    await page.waitForFunction((rows) => document.querySelectorAll("#rows .row").length === rows &&
+      /\d$/.test(document.querySelectorAll("#rows .row")[rows - 1].textContent.trim()), { timeout: 5000 }, rows);
+    expectEqual(await bottomLine(page), first + rows - 25, `the last line shown on ${rows} rows`);
+  }
+  await page.close();
+});
+
 test("a reader waiting for a key runs no timer and requests no frame", async (browser) => {
   const { page } = await openReader(browser, pathToFileURL(manualPage).href, {});
   await page.evaluateOnNewDocument(() => {});
