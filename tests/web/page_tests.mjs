@@ -193,7 +193,7 @@ test("a burst of 2,000 Down keys is acted on in full and in order", async (brows
 
 test("a resized window keeps 80 columns on one line each", async (browser) => {
   const { page } = await waitingPage(browser, pathToFileURL(manualPage).href);
-  for (const [width, height] of [[480, 360], [1600, 1000], [800, 300]]) {
+  for (const [width, height] of [[480, 360], [1600, 1000], [800, 300], [420, 900]]) {
     await page.setViewport({ width, height });
     await pause(100);
     const shape = await page.evaluate(() => {
@@ -201,7 +201,8 @@ test("a resized window keeps 80 columns on one line each", async (browser) => {
       const box = document.getElementById("screen").getBoundingClientRect();
       return {
         lengths: [...new Set(rows.map((row) => Array.from(row.textContent).length))],
-        lineHeights: [...new Set(rows.map((row) => row.getClientRects().length))],
+        // A run of text that wrapped would have a box on each line.
+        lineHeights: [...new Set(rows.flatMap((row) => Array.from(row.children, (span) => span.getClientRects().length)))],
         fits: box.width <= window.innerWidth,
       };
     });
