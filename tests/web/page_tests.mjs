@@ -249,6 +249,11 @@ test("the printer's pages hold the job's text and page breaks", async (browser) 
   await page.waitForFunction(() => document.querySelectorAll("#printout .printed-page").length > 0);
   const pages = await page.$$eval("#printout .printed-page", (pages) =>
     pages.map((p) => Array.from(p.children, (line) => line.textContent)));
+  // Printed, every line takes a line's room, an empty one too.
+  await page.evaluate(() => document.querySelector("#printout .job").classList.add("chosen"));
+  await page.emulateMediaType("print");
+  const heights = await page.$$eval("#printout .printed-page > div", (lines) => [...new Set(lines.map((l) => l.offsetHeight))]);
+  expect(heights.length === 1 && heights[0] > 0, "printed lines of heights " + heights.join(", "));
   const host = printedText(readFileSync(`${work}/host/S10/LPT1.PRN`));
   expect(host.length > 1, "the host's job has more than one page");
   expectEqual(pages.length, host.length, "pages");
