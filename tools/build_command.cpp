@@ -69,7 +69,11 @@ Options:
   --preview INPUT
                  build INPUT into a temporary reader, run it here in the
                  terminal, and delete it when it ends, also when a break
-                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder.
+                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder
+                 (the signal goes on to the reader, which gives the
+                 terminal back first). Ctrl-Z stops both, and fg brings
+                 the reader back. A DOS reader (--reader NAME.COM) runs in
+                 DOSBox instead, in a window of its own.
   --extract READER
                  write the document that READER holds to OUTPUT (- or none:
                  standard output) as UTF-8 with LF line ends, every byte the
@@ -105,6 +109,8 @@ The markup (--markup):
   {b}bold{/b}  {u}underlined{/u}  {i}italic{/i}
                  on screen all three show in the highlight colour; the
                  printer prints them bold, underlined and in italics.
+                 The screen has one highlight, which every closing tag
+                 ends: in {b}a {u}b{/u} c{/b}, c shows in the normal colour.
   {>42}          a link to line 42 of the built reader's body (the line after
                  the header is 1). Wrapping adds lines: a numeric link keeps
                  its number, with a warning when wrapping has moved the line
@@ -131,7 +137,8 @@ not read. Messages show control characters escaped, as \x1B or U+009B.
 Warnings (exit status 0): a link to a line that does not exist, a line wider
 than the 80 columns of the screen (with --no-wrap or --raw), a first byte F
 or P (only the lower-case letters open a header), a highlight never switched
-off, style codes on the title row (shown there as glyphs), LF bytes in a
+off, style tags that nest, cross or close nothing (each says what the screen
+shows), style codes on the title row (shown there as glyphs), LF bytes in a
 --raw text, a colour whose foreground is its background or differs from it
 only in brightness.
 )";
@@ -480,11 +487,11 @@ BlockContents ContentsFor(const Options& options, const std::string& input,
     return contents;
 }
 
-int RunPreviewOf(const std::vector<uint8_t>& file, std::ostream& err) {
+int RunPreviewOf(const std::vector<uint8_t>& file, const std::string& reader, std::ostream& err) {
     std::string error;
-    const int status = RunPreview(file, error);
+    const int status = RunPreview(file, reader, error);
     if (status < 0) {
-        Say(err, "docreader-build: error: the preview: " + error);
+        Say(err, "docreader-build: " + error);
         return Failure;
     }
     return status;
@@ -530,7 +537,7 @@ int Build(const Options& options, std::ostream& err) {
     if (options.Html) {
         return WritePlanned(plan, WritePageModule(page, file), false, err);
     }
-    return preview ? RunPreviewOf(file, err) : WritePlanned(plan, file, true, err);
+    return preview ? RunPreviewOf(file, reader, err) : WritePlanned(plan, file, true, err);
 }
 
 bool WriteStandardOutput(std::ostream& out, const std::string& text, std::ostream& err) {
