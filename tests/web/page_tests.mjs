@@ -50,7 +50,7 @@ function buildPage(name, text, options = []) {
   return pathToFileURL(`${work}/built/${name}.html`).href;
 }
 
-test("browser keys become the PC's key words", async (browser) => {
+test("browser keys and the page's buttons become the PC's key words", async (browser) => {
   const { page } = await openReader(browser, pathToFileURL(manualPage).href, { paced: true });
   await page.waitForFunction(() => window.docreaderTest);
   const cases = [
@@ -84,6 +84,12 @@ test("browser keys become the PC's key words", async (browser) => {
     expectEqual(await page.evaluate((init) => window.docreaderTest.keyWord(init), init), word,
       "key " + JSON.stringify(init));
   }
+  const altDigits = Array.from({ length: 9 }, (_, i) => [`Alt-${i + 1}`, (0x78 + i) << 8]);
+  expectEqual(await page.evaluate(() => window.docreaderTest.buttons()), [
+    ["Esc", 0x011b], ["Enter", 0x1c0d], ["F1", 0x3b00], ["PgUp", 0x4900], ["PgDn", 0x5100],
+    ["\u2191", 0x4800], ["\u2193", 0x5000], ["Home", 0x4700], ["End", 0x4f00],
+    ...altDigits, ["Alt-0", 0x8100], ["Ctrl-Break", "break"],
+  ], "the key words of the page's buttons");
   await page.close();
 });
 

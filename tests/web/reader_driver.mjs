@@ -31,7 +31,9 @@ export function keyFor(word) {
   if (CursorKeys[scan]) return { key: CursorKeys[scan], modifiers: [] };
   if (scan === Scan.CtrlPgUp) return { key: "PageUp", modifiers: ["Control"] };
   if (scan === Scan.CtrlPgDn) return { key: "PageDown", modifiers: ["Control"] };
-  if ((scan >= Scan.Alt1 && scan <= Scan.Alt0)) return { button: word };
+  if (scan >= Scan.Alt1 && scan <= Scan.Alt0) {
+    return { button: "Alt" + (scan === Scan.Alt0 ? 0 : scan - Scan.Alt1 + 1) };
+  }
   const groups = [[Scan.F1, []], [Scan.ShiftF1, ["Shift"]], [Scan.CtrlF1, ["Control"]], [Scan.AltF1, ["Alt"]]];
   for (const [first, modifiers] of groups) {
     if (scan >= first && scan < first + 10) return { key: "F" + (scan - first + 1), modifiers };

@@ -256,11 +256,20 @@
     typeKey(word);
   });
 
+  // The key word of a button of the page: data-key names the key as the
+  // scan code table does (Alt1 to Alt9 counted on from Alt1).
+  function buttonWord(name) {
+    if (name === "Esc") return 0x011b;
+    if (name === "Enter") return 0x1c0d;
+    const altDigit = /^Alt([1-9])$/.exec(name);
+    return extended(altDigit ? Scan.Alt1 + Number(altDigit[1]) - 1 : Scan[name]);
+  }
+
   document.getElementById("keys").addEventListener("click", (e) => {
     const button = e.target.closest("button[data-key]");
     if (!button) return;
     if (button.dataset.key === "break") requestBreak();
-    else typeKey(Number(button.dataset.key));
+    else typeKey(buttonWord(button.dataset.key));
     screen.focus();
   });
 
@@ -544,6 +553,8 @@
       goOn: () => wakeUp(),
       keyWord: (init) => keyWord({ key: "", code: "", altKey: false, ctrlKey: false, shiftKey: false, metaKey: false, ...init }),
       glyphs: () => Glyphs.slice(),
+      buttons: () => Array.from(document.querySelectorAll("#keys button[data-key]"), (button) =>
+        [button.textContent, button.dataset.key === "break" ? "break" : buttonWord(button.dataset.key)]),
       outputs: () => outputs.map((o) => ({ name: o.name, printer: o.printer, bytes: Array.from(o.bytes) })),
     };
   }
