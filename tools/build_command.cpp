@@ -15,6 +15,7 @@
 #include "tools/colour_checks.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
+#include "tools/html_page.h"
 #include "tools/line_wrap.h"
 #include "tools/markup.h"
 #include "tools/messages.h"
@@ -28,6 +29,7 @@ const char Help[] =
     R"(Usage: docreader-build [options] INPUT OUTPUT
        docreader-build [options] --preview INPUT
        docreader-build --extract READER [--markup | --raw] [OUTPUT]
+       docreader-build --html [options] INPUT OUTPUT.html
 
 Writes the text file INPUT (- for standard input) into a copy of the reader
 and saves it as OUTPUT, a program that shows the text when it is run.
@@ -56,6 +58,12 @@ Options:
                  (background * 16 + foreground), as delivered 0F,0E,70.
                  A colour number on the reader's command line (0..18)
                  picks one of its own schemes instead.
+  --html         write OUTPUT as a web page that shows the text in the
+                 browser: one file with nothing to fetch, which opens from
+                 disk. The page copied is --reader (a page made by the
+                 build, docreader-page.html) or else the page installed
+                 with docreader-build ()" DOCREADER_INSTALLED_PAGE R"(), or
+                 docreader-page.html beside docreader-build.
   --print        offer printing (for a text without a header line).
   --file         offer printing and writing to a file (likewise).
   --preview INPUT
@@ -142,6 +150,7 @@ struct Options {
     std::string Reader;
     std::string Preview;
     bool Extract = false;
+    bool Html = false;
     bool Raw = false;
     bool Markup = false;
     bool NoWrap = false;
@@ -224,6 +233,8 @@ bool SetOption(const std::string& arg, const std::string& value, Options& option
         options.File = true;
     } else if (arg == "--extract") {
         options.Extract = true;
+    } else if (arg == "--html") {
+        options.Html = true;
     } else if (arg == "--reader") {
         options.Reader = value;
     } else if (arg == "--preview") {
@@ -248,6 +259,9 @@ bool CheckCombination(const Options& options, std::ostream& err) {
         return Refuse(err, options.Extract ? "--extract takes --markup or --raw, not both"
                                            : "--raw and --markup do not go together: --raw "
                                              "takes the bytes as they are");
+    }
+    if (options.Html && (options.Extract || !options.Preview.empty())) {
+        return Refuse(err, "--html writes a page; it does not go with --extract or --preview");
     }
     if (options.Extract) {
         if (options.Files.empty() || options.Files.size() > 2 || !options.Reader.empty() ||
@@ -314,12 +328,25 @@ bool LocateBlock(const std::string& path, const std::vector<uint8_t>& file, size
     return true;
 }
 
+// A reader program, or the reader's page: then `file` is the page's module
+// and `page` the page around it (empty for a program).
 bool ReadReader(const std::string& path, std::vector<uint8_t>& file, size_t& offset,
-                std::ostream& err) {
+                std::ostream& err, std::vector<uint8_t>* page = nullptr) {
     std::string error;
     if (!ReadFileUpTo(path, ReaderReadLimit, file, error)) {
         Say(err, Where(path) + "error: cannot read the reader: " + error);
         return false;
+    }
+    if (IsReaderPage(file)) {
+        std::vector<uint8_t> module;
+        if (!ReadPageModule(file, module, error)) {
+            Say(err, Where(path) + "error: " + error);
+            return false;
+        }
+        if (page != nullptr) {
+            *page = file;
+        }
+        file = module;
     }
     return LocateBlock(path, file, offset, err);
 }
@@ -410,7 +437,10 @@ bool SameFileAs(const OutputPlan& plan, const std::string& other, const char* ro
 
 // The reader to copy: --reader, or the default reader (file_io.h).
 std::string ReaderPath(const Options& options) {
-    return options.Reader.empty() ? DefaultReader() : options.Reader;
+    if (!options.Reader.empty()) {
+        return options.Reader;
+    }
+    return options.Html ? DefaultPage() : DefaultReader();
 }
 
 bool PlanNamedOutput(const std::string& path, OutputPlan& plan, std::ostream& err) {
@@ -481,8 +511,15 @@ int Build(const Options& options, std::ostream& err) {
         }
     }
     std::vector<uint8_t> file;
+    std::vector<uint8_t> page;
     size_t offset = 0;
-    if (!ReadReader(reader, file, offset, err)) {
+    if (!ReadReader(reader, file, offset, err, &page)) {
+        return Failure;
+    }
+    if (options.Html != !page.empty()) {
+        Say(err, Where(reader) + "error: " +
+                     (options.Html ? "--html copies the reader's page, and this is no page"
+                                   : "this is the reader's page: give --html to build a page"));
         return Failure;
     }
     std::string document;
@@ -497,6 +534,9 @@ int Build(const Options& options, std::ostream& err) {
         Say(err, "docreader-build: warning: --colours: " + warning);
     }
     PatchBlock(file, offset, ContentsFor(options, input, document, err));
+    if (options.Html) {
+        return WritePlanned(plan, WritePageModule(page, file), false, err);
+    }
     return preview ? RunPreviewOf(file, reader, err) : WritePlanned(plan, file, true, err);
 }
 
