@@ -446,6 +446,13 @@ TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
         Path("docreader-build") + " - " + Path("out") + " < " + Path("in.txt");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nread from stdin\r");
+
+    // "-" is standard input for an option's value too: the reader here.
+    Write("in.txt", "reader from stdin\n");
+    const std::string readerFromStdin = Path("docreader-build") + " --reader - " + Path("in.txt") +
+                                        " " + Path("out") + " < " + Reader_;
+    ASSERT_EQ(std::system(readerFromStdin.c_str()), 0);
+    EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nreader from stdin\r");
 }
 
 TEST_F(BuildCommand, VersionOnStandardOutput) {

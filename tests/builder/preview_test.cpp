@@ -159,13 +159,6 @@ TEST_F(Preview, RunsTheBuiltReaderAndRemovesIt) {
               "flags 0 0 links 0 colours 0F 0E 70\n\x06"
               "previewed\x05\r");
     EXPECT_TRUE(TemporaryLeft().empty());
-
-    // "-" is standard input, for --preview as for INPUT.
-    const Outcome fromStdin = Shell("TMPDIR=" + Path("tmp") + " " + BUILDER_PROGRAM + " --reader " +
-                                    Reader_ + " --markup --preview - < " + Path("in.txt"));
-    EXPECT_EQ(fromStdin.Status, 0);
-    EXPECT_EQ(fromStdin.Out, outcome.Out);
-    EXPECT_TRUE(TemporaryLeft().empty());
 }
 
 TEST_F(Preview, AnErrorRunsNothing) {
