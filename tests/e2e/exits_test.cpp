@@ -241,7 +241,9 @@ TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
         EXPECT_EQ(status.Code, 0);
         std::string text = intoPipe ? terminal.Stdout() : terminal.ScreenText();
         for (const char* part :
-             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR"}) {
+             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR",
+              // under the name it was started with, without the folder
+              "Usage: reader [COLOUR]", "       reader --help | --version"}) {
             EXPECT_NE(text.find(part), std::string::npos) << part << " missing:\n" << text;
         }
         EXPECT_EQ(terminal.Stderr(), "");
