@@ -431,6 +431,8 @@ TEST_F(BuildCommand, HelpDescribesEveryOption) {
                              "--preview",
                              "LF, CR LF or a lone CR",
                              "FILE:LINE:COLUMN",
+                             "1 MiB",
+                             "64 MiB",
                              "symbolic link"}) {
         EXPECT_NE(outcome.Out.find(word), std::string::npos) << word;
     }
