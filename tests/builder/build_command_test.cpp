@@ -455,6 +455,13 @@ TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
                                         " " + Path("out") + " < " + Reader_;
     ASSERT_EQ(std::system(readerFromStdin.c_str()), 0);
     EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nreader from stdin\r");
+
+    // After -- every name is a file, one that starts with - too.
+    Write("-in.txt", "a dashed name\n");
+    const std::string dashed =
+        "cd " + Path("") + " && ./docreader-build -- -in.txt " + Path("out") + " 2>&1";
+    ASSERT_EQ(std::system(dashed.c_str()), 0);
+    EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\na dashed name\r");
 }
 
 TEST_F(BuildCommand, VersionOnStandardOutput) {
