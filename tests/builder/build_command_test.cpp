@@ -73,6 +73,7 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
          {"--markup", "--no-wrap"},
          "1 more than the 10,000"},
         {"too big after wrapping", std::string(9999, 'x'), {}, "the document is 10,124 bytes"},
+        {"far too big", std::string(999999, 'x'), {"--no-wrap"}, "the document is 1,000,000 bytes"},
         {"too many line ends", manyLines, {}, "6,999 line ends"},
         {"no code page 437 form", "ok\n\xE2\x82\xAC", {}, "in.txt:2:1: error: U+20AC"},
         {"a markup fault", "ab{c}", {"--markup"}, "in.txt:1:3: error: unknown markup {c}"},

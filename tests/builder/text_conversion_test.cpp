@@ -78,6 +78,7 @@ TEST(TextConversion, NamesPlaceAndCauseOfEveryFault) {
         {"x\n\xE2\x98\xBC", true, 2, 1, "starts a link"},
         {"#title \xE2\x97\x8B", false, 1, 8, "is a TAB"},
         {"line \xE2\x99\xAA", false, 1, 6, "ends the line"},
+        {"#title \xE2\x99\xAA", false, 1, 8, "ends the line"},
         {"a\x1B[2J", true, 1, 2, "the control character \\x1B is no text"},
         {"a\x1B[2J", true, 1, 2, "U+2190"},
         {"{b}\x03", true, 1, 4, "\\x03 would act unseen: it switches the highlight on"},
