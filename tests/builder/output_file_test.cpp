@@ -160,6 +160,14 @@ TEST_F(OutputFile, KeepsOwnerAndModeAndAddsTheRunBits) {
         }
         fs::remove(Path("text"));
     }
+    // A file of our own user in another group keeps its group.
+    if (geteuid() == 0) {
+        const std::string out = Write("out", "old");
+        ASSERT_EQ(chown(out.c_str(), 0, 4321), 0);
+        ASSERT_EQ(Build("x").Status, 0);
+        EXPECT_EQ(Stat(out).st_uid, 0u);
+        EXPECT_EQ(Stat(out).st_gid, 4321u);
+    }
     // A new file: the run bits within the umask.
     fs::remove(Path("out"));
     const mode_t mask = umask(022);
