@@ -15,6 +15,7 @@
 #include "tests/builder/builder_fixture.h"
 #include "tools/block_image.h"
 #include "tools/build_command.h"
+#include "tools/messages.h"
 #include "tools/text_conversion.h"
 
 namespace {
@@ -240,6 +241,30 @@ TEST_F(BuildCommand, MessagesShowControlBytesEscaped) {
             EXPECT_TRUE(c >= 0x20 || c == '\n') << int(c);
         }
         EXPECT_EQ(o.Err.find("\xC2\x9D"), std::string::npos);
+    }
+    // Each character that shows nothing of its own is named, up to the ends
+    // of its range; its neighbours that do show stay as they are.
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } characters[] = {
+        {"\xC2\x80", "U+0080"},
+        {"\xC2\x9F", "U+009F"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xE2\x80\x8A", "\xE2\x80\x8A"},
+        {"\xE2\x80\x8B", "U+200B"},
+        {"\xE2\x80\x8F", "U+200F"},
+        {"\xE2\x80\xA8", "U+2028"},
+        {"\xE2\x80\xAE", "U+202E"},
+        {"\xE2\x81\xA0", "U+2060"},
+        {"\xE2\x81\xAF", "U+206F"},
+        {"\xE2\x81\xB0", "\xE2\x81\xB0"},
+        {"\xEF\xBB\xBF", "U+FEFF"},
+        {"\x7F", "\\x7F"},
+        {"\xFF", "\\xFF"},
+    };
+    for (const auto& c : characters) {
+        EXPECT_EQ(builder::Printable(c.Text), c.Shown) << c.Shown;
     }
 }
 

@@ -74,6 +74,7 @@ TEST(TextConversion, NamesPlaceAndCauseOfEveryFault) {
         {"\xF7\xBF\xBF\xBF", false, 1, 1, "(a value above U+10FFFF)"},
         {"\xC2\x9D", false, 1, 1, "U+009D has no code page 437 form"},
         {"body \xE2\x99\xA5", false, 1, 6, "glyph of byte 03h"},
+        {"body \xE2\x99\xA5", false, 1, 6, "; only the title row shows it as a glyph"},
         {"body \xE2\x99\xA5", true, 1, 6, "the markup for that is {u}"},
         {"x\n\xE2\x98\xBC", true, 2, 1, "starts a link"},
         {"#title \xE2\x97\x8B", false, 1, 8, "is a TAB"},
