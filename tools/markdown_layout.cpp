@@ -339,8 +339,9 @@ class Layout {
         if (text.size() > room) {
             Context_.Warnings.push_back(
                 {source, 0,
-                 "the code line is " + std::to_string(text.size()) +
-                     " columns wide and the reader cannot scroll sideways: it is cut at column " +
+                 "the code line takes " + std::to_string(text.size() + ScreenColumns - room) +
+                     " columns with its indent, and the reader cannot scroll sideways: it is "
+                     "cut at column " +
                      std::to_string(ScreenColumns) + " with \xC2\xBB"});
             Out_.Line(Spaces(CodeIndent) + text.substr(0, room - 1) + CutMark, source);
         } else {
