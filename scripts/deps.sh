@@ -4,5 +4,9 @@
 set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
         libclang-rt-14-dev valgrind clang-format
-        groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox)
+        groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox
+        libmd4c-dev
+        # Markdown written by other projects' authors, for the builder's
+        # real-document test: their files under /usr/share/doc.
+        zstd libgnutls30 pkgconf-bin)
 "$(dirname "$0")/install-missing.sh" "${needed[@]}"

@@ -110,7 +110,9 @@ bool MarkdownToDocument(const std::string& source, const MarkdownSettings& setti
     }
     LaidOut laid;
     LayOutMarkdown(tree, text, settings, laid, errors, warnings);
-    if (errors.size() != before || !CheckFits(laid, errors)) {
+    // A text that does not fit says so beside its other errors, so that the
+    // author sees at once all there is to mend.
+    if (!CheckFits(laid, errors) || errors.size() != before) {
         return false;
     }
     CheckResult checks = CheckDocument(laid.Document, laid.InputLines);
