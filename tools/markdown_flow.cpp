@@ -1,6 +1,8 @@
 // Re-flowing words into lines, and the highlights at the line ends.
 #include "tools/markdown_flow.h"
 
+#include <utility>
+
 #include "tools/byte_meanings.h"
 
 namespace builder {
@@ -101,26 +103,24 @@ unsigned ColumnsOf(const std::string& bytes) {
     return columns;
 }
 
-std::vector<std::string> CloseHighlights(const std::vector<std::string>& lines) {
-    std::vector<std::string> closed;
+std::vector<std::string> CloseHighlights(std::vector<std::string> lines) {
     unsigned on = 0;
-    for (const std::string& line : lines) {
-        std::string text;
+    for (std::string& line : lines) {
+        std::string opening;
         for (const Highlight& h : Highlights) {
             if ((on & h.Bit) != 0) {
-                text.push_back(h.On);
+                opening.push_back(h.On);
             }
         }
-        text += line;
+        line.insert(0, opening);
         on = After(on, line);
         for (const Highlight& h : Highlights) {
             if ((on & h.Bit) != 0) {
-                text.push_back(h.Off);
+                line.push_back(h.Off);
             }
         }
-        closed.push_back(text);
     }
-    return closed;
+    return lines;
 }
 
 std::vector<std::string> Flow(const std::vector<Word>& words, unsigned width) {
@@ -131,7 +131,7 @@ std::vector<std::string> Flow(const std::vector<Word>& words, unsigned width) {
     if (!maker.Current.empty()) {
         maker.End();
     }
-    return CloseHighlights(maker.Lines);
+    return CloseHighlights(std::move(maker.Lines));
 }
 
 }  // namespace builder

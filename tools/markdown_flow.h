@@ -33,6 +33,6 @@ unsigned ColumnsOf(const std::string& bytes);
 std::vector<std::string> Flow(const std::vector<Word>& words, unsigned width);
 
 // Lines closed as Flow closes them, for lines made some other way.
-std::vector<std::string> CloseHighlights(const std::vector<std::string>& lines);
+std::vector<std::string> CloseHighlights(std::vector<std::string> lines);
 
 }  // namespace builder

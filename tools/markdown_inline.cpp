@@ -2,8 +2,10 @@
 // switch-off code ends every highlight, by switching on again what stays on.
 #include "tools/markdown_inline.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
+#include <utility>
 
 #include "tools/byte_meanings.h"
 #include "tools/utf8.h"
@@ -63,7 +65,14 @@ class WordMaker {
             while (end < utf8.size() && !IsBlank(utf8[end])) {
                 ++end;
             }
-            Visible(Context_.Text.Convert(utf8.substr(at, end - at), offset + at));
+            const bool ascii = std::all_of(utf8.begin() + static_cast<long>(at),
+                                           utf8.begin() + static_cast<long>(end),
+                                           [](char c) { return c >= 0x20 && c < 0x7F; });
+            if (ascii) {
+                VisibleAscii(utf8.data() + at, end - at);
+            } else {
+                Visible(Context_.Text.Convert(utf8.substr(at, end - at), offset + at));
+            }
             if (InLink_) {
                 LinkText_ += utf8.substr(at, end - at);
             }
@@ -106,9 +115,9 @@ class WordMaker {
     std::vector<Word> Finish() {
         Apply(0);
         if (Started_) {
-            Words_.push_back(Current_);
+            Words_.push_back(std::move(Current_));
         }
-        return Words_;
+        return std::move(Words_);
     }
 
   private:
@@ -256,7 +265,7 @@ class WordMaker {
 
     void StartWord() {
         if (Started_) {
-            Words_.push_back(Current_);
+            Words_.push_back(std::move(Current_));
         }
         Current_ = Word();
         Current_.SpaceBefore = Space_;
@@ -283,6 +292,16 @@ class WordMaker {
         Apply(Wanted());
         Current_.Bytes += bytes;
         Current_.Columns += ColumnsOf(bytes);
+    }
+
+    // Printable ASCII, one column a byte.
+    void VisibleAscii(const char* text, size_t length) {
+        if (!Started_ || Space_ || Break_) {
+            StartWord();
+        }
+        Apply(Wanted());
+        Current_.Bytes.append(text, length);
+        Current_.Columns += static_cast<unsigned>(length);
     }
 
     // Text that closes what came before, with no space between.

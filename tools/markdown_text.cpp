@@ -106,6 +106,10 @@ Diagnostic SourcePlaces::At(size_t offset, const std::string& message) const {
 }
 
 std::string MarkdownText::Convert(const std::string& utf8, size_t offset) {
+    // Most words are printable ASCII, which stays as it is.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return utf8;
+    }
     std::string out;
     for (size_t at = 0; at < utf8.size();) {
         const Utf8Character next = DecodeUtf8(utf8, at);
