@@ -98,20 +98,20 @@ void MarkupText(const std::string& text) {
     builder::CheckDocument(builder::ResolveLabelLinks(marked), lines);
 }
 
-double MedianMilliseconds(const std::vector<std::string>& args, int runs) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const auto start = std::chrono::steady_clock::now();
-        const int status = builder::RunBuilder(args, out, err);
-        const auto end = std::chrono::steady_clock::now();
-        if (status != 0) {
-            std::fprintf(stderr, "the build failed:\n%s", err.str().c_str());
-            std::exit(1);
-        }
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+double Milliseconds(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = builder::RunBuilder(args, out, err);
+    const auto end = std::chrono::steady_clock::now();
+    if (status != 0) {
+        std::fprintf(stderr, "the build failed:\n%s", err.str().c_str());
+        std::exit(1);
     }
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -136,10 +136,18 @@ int main(int argc, char** argv) {
     const std::string plain = dir + "/bench.txt";
     std::ofstream(markdown, std::ios::binary) << text;
     std::ofstream(plain, std::ios::binary) << text;
-    const double md =
-        MedianMilliseconds({"--markdown", "--reader", reader, markdown, dir + "/md-reader"}, runs);
-    const double mu =
-        MedianMilliseconds({"--markup", "--reader", reader, plain, dir + "/markup-reader"}, runs);
+    // The two builds take turns, so that a busy moment of the machine
+    // falls on both alike.
+    std::vector<double> markdownTimes;
+    std::vector<double> markupTimes;
+    for (int run = 0; run < runs; ++run) {
+        markdownTimes.push_back(
+            Milliseconds({"--markdown", "--reader", reader, markdown, dir + "/md-reader"}));
+        markupTimes.push_back(
+            Milliseconds({"--markup", "--reader", reader, plain, dir + "/markup-reader"}));
+    }
+    const double md = Median(markdownTimes);
+    const double mu = Median(markupTimes);
     std::printf("a %zu-byte Markdown document, the median of %d builds each:\n", text.size(), runs);
     std::printf("  --markdown  %8.3f ms\n", md);
     std::printf("  --markup    %8.3f ms  (the same text)\n", mu);
