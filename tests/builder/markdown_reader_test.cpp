@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -245,10 +246,16 @@ TEST_F(MarkdownReader, TheProjectsReadmeGivesAMenuOfItsSections) {
     ASSERT_FALSE(readme.empty());
     EXPECT_EQ(Build(README_FILE), 1);
     EXPECT_NE(Messages_.find("the largest sections: "), std::string::npos) << Messages_;
+    // Where its sections start: "## " lines outside fenced code.
     std::vector<size_t> starts;
-    for (size_t at = readme.find("\n## "); at != std::string::npos;
-         at = readme.find("\n## ", at + 1)) {
-        starts.push_back(at + 1);
+    bool fenced = false;
+    for (size_t at = 0; at < readme.size();) {
+        const size_t end = std::min(readme.find('\n', at), readme.size());
+        fenced = readme.compare(at, 3, "```") == 0 ? !fenced : fenced;
+        if (!fenced && readme.compare(at, 3, "## ") == 0) {
+            starts.push_back(at);
+        }
+        at = end + 1;
     }
     starts.push_back(readme.size());
     std::string best;
