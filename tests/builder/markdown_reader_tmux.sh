@@ -44,7 +44,7 @@ expect_row 6 "  3  Contributing"
 expect_row 11 "┌──────────────┬"
 tmux -S "$socket" send-keys 3
 expect_row 2 "Contributing"
-expect_row 3 "────────────"
+expect_row 3 "════════════"
 tmux -S "$socket" send-keys M-0
 expect_row 2 "Contents"
 tmux -S "$socket" send-keys M-1
