@@ -176,7 +176,9 @@ class Layout {
 
   private:
     // The title: --title, or the first level-1 heading, which then leaves
-    // the body. The sections: the highest level of the other headings.
+    // the body. The sections: the highest level of the other headings, or
+    // the next one where that level has a single heading (a text under
+    // --title whose one level-1 heading heads it all).
     void ChooseTitleAndSections() {
         for (size_t i = 0; i < Headings_.size() && !Settings_.HaveTitle; ++i) {
             if (Headings_[i].Level == 1) {
@@ -184,11 +186,18 @@ class Layout {
                 break;
             }
         }
-        SectionLevel_ = 7;
+        unsigned count[8] = {};
         for (size_t i = 0; i < Headings_.size(); ++i) {
             if (static_cast<int>(i) != Title_) {
-                SectionLevel_ = std::min(SectionLevel_, Headings_[i].Level);
+                ++count[std::min(Headings_[i].Level, 7u)];
             }
+        }
+        SectionLevel_ = 1;
+        while (SectionLevel_ < 7 && count[SectionLevel_] == 0) {
+            ++SectionLevel_;
+        }
+        if (SectionLevel_ < 6 && count[SectionLevel_] == 1 && count[SectionLevel_ + 1] > 0) {
+            ++SectionLevel_;
         }
     }
 

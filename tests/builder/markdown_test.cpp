@@ -287,6 +287,12 @@ TEST_F(Markdown, TheContentsMenuNumbersTheSections) {
     builder::MarkdownSettings none;
     none.Contents = false;
     EXPECT_EQ(Lay(doc, none).Body[0], "Intro.");
+    // Under --title the one level-1 heading heads the text: its level-2
+    // headings are the sections.
+    builder::MarkdownSettings titled;
+    titled.HaveTitle = true;
+    titled.Title = "T";
+    EXPECT_EQ(Lay("# All\n\n## A\n\n## B\n\n## C\n", titled).Body[0], B + "Contents" + b);
     // Two sections are no menu.
     EXPECT_EQ(Lay("## One\n\n## Two\n").Body[0], B + "One" + b);
 }
@@ -309,6 +315,12 @@ TEST_F(Markdown, ManyEntriesKeepTheDigitsForTheSections) {
         links += static_cast<size_t>(std::count(line.begin(), line.end(), Link[0]));
     }
     EXPECT_EQ(links, 9u);
+
+    // Nine entries in all: the subsections keep their digits.
+    const Laid nine =
+        Lay("## A\n\n### a1\n\n### a2\n\n## B\n\n### b1\n\n### b2\n\n## C\n\n"
+            "### c1\n\n### c2\n");
+    EXPECT_EQ(nine.Body[10], "      " + B + "9" + b + Link + "32  c2");
 }
 
 // A text too big names the sections to cut, biggest first.
