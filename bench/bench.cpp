@@ -54,10 +54,12 @@ std::vector<std::string> DocumentLines() {
         while (line.size() < width) {
             seed = seed * 1103515245u + 12345u;
             const char* word = words[(seed >> 16) % (sizeof words / sizeof words[0])];
-            if (line.size() + std::strlen(word) + 1 > 78)
+            if (line.size() + std::strlen(word) + 1 > 78) {
                 break;
-            if (!line.empty())
+            }
+            if (!line.empty()) {
                 line += ' ';
+            }
             line += word;
         }
         total += line.size() + 1;
@@ -88,8 +90,9 @@ bool Build(const std::string& source, const std::string& reader, bool markup) {
 
 bool MakeDocuments(Documents& docs) {
     char dirTemplate[] = "/tmp/docreader-bench-XXXXXX";
-    if (mkdtemp(dirTemplate) == nullptr)
+    if (mkdtemp(dirTemplate) == nullptr) {
         return false;
+    }
     docs.Dir = dirTemplate;
     docs.Plain = docs.Dir + "/document.txt";
     docs.Reader = docs.Dir + "/reader";
@@ -121,8 +124,9 @@ bool MakeDocuments(Documents& docs) {
     {
         std::ofstream source(docs.Dir + "/print-source.txt");
         source << "f Print job of dropped codes\n";
-        for (int line = 1; line <= 100; ++line)
+        for (int line = 1; line <= 100; ++line) {
             source << "{b}" << line << "{/b}\n";
+        }
     }
     docs.Printer = docs.Dir + "/printer";
     std::ofstream(docs.Printer).close();
@@ -133,9 +137,11 @@ bool MakeDocuments(Documents& docs) {
 
 std::vector<Cell> Take(const PtyTerminal& terminal) {
     std::vector<Cell> cells;
-    for (int row = 1; row <= terminal.Rows(); ++row)
-        for (int column = 1; column <= terminal.Cols(); ++column)
+    for (int row = 1; row <= terminal.Rows(); ++row) {
+        for (int column = 1; column <= terminal.Cols(); ++column) {
             cells.push_back(terminal.At(column, row));
+        }
+    }
     return cells;
 }
 
@@ -146,8 +152,9 @@ int ChangedCells(const std::vector<Cell>& before, const std::vector<Cell>& after
         const Cell& b = after[i];
         bool blank = a.Codepoint == ' ' && b.Codepoint == ' ';  // shows no bold
         if (a.Codepoint != b.Codepoint || a.Fg != b.Fg || a.Bg != b.Bg ||
-            (a.Bold != b.Bold && !blank) || a.Underline != b.Underline || a.Reverse != b.Reverse)
+            (a.Bold != b.Bold && !blank) || a.Underline != b.Underline || a.Reverse != b.Reverse) {
             ++changed;
+        }
     }
     return changed;
 }
@@ -169,8 +176,9 @@ Measure Command(PtyTerminal& terminal, const std::vector<std::string>& parts) {
         Clock::time_point start = Clock::now();
         last = 0;
         terminal.Send(parts[i]);
-        while (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60))
+        while (terminal.PumpOnce(i + 1 < parts.size() ? 40 : 60)) {
             last = MsSince(start);
+        }
     }
     Measure measure;
     measure.Bytes = terminal.BytesReceived();
@@ -196,15 +204,18 @@ bool Start(PtyTerminal& terminal, const Program& program, const std::string& ter
     launch.Env = program.Env;
     launch.Term = term;
     Clock::time_point start = Clock::now();
-    if (!terminal.Start(launch))
+    if (!terminal.Start(launch)) {
         return false;
+    }
     while (!program.FullScreen(terminal)) {
-        if (MsSince(start) > waitMs)
+        if (MsSince(start) > waitMs) {
             return false;
+        }
         terminal.PumpOnce(1);
     }
-    if (ms != nullptr)
+    if (ms != nullptr) {
         *ms = MsSince(start);
+    }
     terminal.WaitQuiet(50, 2000);
     return true;
 }
@@ -219,9 +230,11 @@ long StatusField(pid_t pid, const char* name) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     size_t length = std::strlen(name);
-    while (std::getline(status, line))
-        if (line.compare(0, length, name) == 0 && line[length] == ':')
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, name) == 0 && line[length] == ':') {
             return std::atol(line.c_str() + length + 1);
+        }
+    }
     return -1;
 }
 
@@ -231,8 +244,9 @@ double WakeUpsPerSecond(PtyTerminal& terminal, int seconds) {
     long before = StatusField(terminal.Pid(), "voluntary_ctxt_switches") +
                   StatusField(terminal.Pid(), "nonvoluntary_ctxt_switches");
     Clock::time_point start = Clock::now();
-    while (MsSince(start) < seconds * 1000.0)
+    while (MsSince(start) < seconds * 1000.0) {
         terminal.PumpOnce(200);
+    }
     long after = StatusField(terminal.Pid(), "voluntary_ctxt_switches") +
                  StatusField(terminal.Pid(), "nonvoluntary_ctxt_switches");
     return static_cast<double>(after - before) / (MsSince(start) / 1000.0);
@@ -254,21 +268,25 @@ long Instructions(const Program& program, const std::string& term,
     // valgrind finds the program in PATH only by a path.
     traced.Argv.insert(traced.Argv.end(), program.Argv.begin(), program.Argv.end());
     PtyTerminal terminal;
-    if (!Start(terminal, traced, term, nullptr, 60000))
+    if (!Start(terminal, traced, term, nullptr, 60000)) {
         return -1;
+    }
     for (const std::string& key : keys) {
         terminal.Send(key);
         terminal.WaitQuiet(150, 10000);
     }
     terminal.Send(program.Quit);
-    if (!terminal.WaitExit(30000).Finished)
+    if (!terminal.WaitExit(30000).Finished) {
         return -1;
+    }
     std::ifstream file(out);
     std::string line;
     long total = -1;
-    while (std::getline(file, line))
-        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+    while (std::getline(file, line)) {
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
             total = std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
     return total;
 }
 
@@ -303,12 +321,14 @@ std::vector<std::string> ReaderParts(const PtyTerminal& terminal, const std::str
     std::vector<std::string> parts;
     for (const std::vector<Key>& keys : cmd.ReaderKeys) {
         std::string bytes;
-        for (Key key : keys)
+        for (Key key : keys) {
             bytes += e2e::KeyBytes(terminal, term, key);
+        }
         parts.push_back(bytes);
     }
-    for (const std::string& text : cmd.ReaderText)
+    for (const std::string& text : cmd.ReaderText) {
         parts.push_back(text);
+    }
     return parts;
 }
 
@@ -351,8 +371,9 @@ void RunCommands(const Program& program, bool isReader, const std::string& term,
     for (size_t c = 0; c < kCommandCount; ++c) {
         std::vector<std::string> parts =
             isReader ? ReaderParts(terminal, term, kCommands[c]) : kCommands[c].LessKeys;
-        if (parts.empty())
+        if (parts.empty()) {
             continue;
+        }
         Measure m = Command(terminal, parts);
         f.Commands[c].Bytes.push_back(static_cast<double>(m.Bytes));
         f.Commands[c].Changed.push_back(m.Changed);
@@ -372,12 +393,14 @@ void RunCommands(const Program& program, bool isReader, const std::string& term,
 // output settled (less the 300 ms of quiet that tell it), and the bytes.
 void RunFlood(const Program& program, bool isReader, const std::string& term, Figures& f) {
     PtyTerminal terminal;
-    if (!Start(terminal, program, term))
+    if (!Start(terminal, program, term)) {
         return;
+    }
     std::string keys;
     std::string down = isReader ? e2e::KeyBytes(terminal, term, Key::Down) : "j";
-    for (int i = 0; i < kFloodKeys; ++i)
+    for (int i = 0; i < kFloodKeys; ++i) {
         keys += down;
+    }
     terminal.ResetReceived();
     Clock::time_point start = Clock::now();
     terminal.Send(keys);
@@ -397,8 +420,9 @@ void RunFlood(const Program& program, bool isReader, const std::string& term, Fi
 void RunIdle(const Program& program, bool isReader, const std::string& term, int seconds,
              Figures& f) {
     PtyTerminal terminal;
-    if (!Start(terminal, program, term))
+    if (!Start(terminal, program, term)) {
         return;
+    }
     f.IdleWakeups = WakeUpsPerSecond(terminal, seconds);
     if (isReader) {
         terminal.Send(e2e::KeyBytes(terminal, term, Key::F1));
@@ -424,8 +448,9 @@ void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
                     },
                     "\x1b"};
     PtyTerminal terminal;
-    if (!Start(terminal, printer, term))
+    if (!Start(terminal, printer, term)) {
         return;
+    }
     const char* const answers[] = {"p", "p", "w", "\r", "n"};
     for (const char* answer : answers) {
         terminal.Send(answer);
@@ -435,8 +460,9 @@ void RunPrintJob(const Documents& docs, const std::string& term, Figures& f) {
     terminal.Send("n");
     while (MsSince(start) < 60000) {
         terminal.PumpOnce(1);
-        if (terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos)
+        if (terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos) {
             break;
+        }
     }
     f.PrintJobMs = MsSince(start);
     terminal.Send("\x1b");
@@ -454,8 +480,9 @@ void CountInstructions(const Program& program, bool isReader, const std::string&
     if (isReader) {
         // The reader's key bytes follow the cursor-key mode it sets.
         PtyTerminal probe;
-        if (!Start(probe, program, term))
+        if (!Start(probe, program, term)) {
             return;
+        }
         down = e2e::KeyBytes(probe, term, Key::Down);
         page = e2e::KeyBytes(probe, term, Key::PgDn);
         probe.Send(program.Quit);
@@ -465,10 +492,12 @@ void CountInstructions(const Program& program, bool isReader, const std::string&
     long withDowns = Instructions(program, term, std::vector<std::string>(downs, down), docs.Dir);
     long withPages = Instructions(program, term, std::vector<std::string>(pages, page), docs.Dir);
     f.StartInstructions = bare;
-    if (bare >= 0 && withDowns >= 0)
+    if (bare >= 0 && withDowns >= 0) {
         f.DownInstructions = (withDowns - bare) / downs;
-    if (bare >= 0 && withPages >= 0)
+    }
+    if (bare >= 0 && withPages >= 0) {
         f.PageInstructions = (withPages - bare) / pages;
+    }
 }
 
 std::string Number(double value, int decimals = 0) {
@@ -478,8 +507,9 @@ std::string Number(double value, int decimals = 0) {
 }
 
 std::string Ratio(double ours, double theirs) {
-    if (theirs <= 0)
+    if (theirs <= 0) {
         return "-";
+    }
     return Number(ours / theirs, 2);
 }
 
@@ -504,8 +534,9 @@ void PrintTerminal(const std::string& term, const Figures& r, const Figures& l, 
             Number(Median(a.Ms), 1).c_str(), b.Ms.empty() ? "-" : Number(Median(b.Ms), 1).c_str());
     };
     row("start-up (to first full screen)", r.Start, l.Start);
-    for (size_t c = 0; c < kCommandCount; ++c)
+    for (size_t c = 0; c < kCommandCount; ++c) {
         row(kCommands[c].Name + std::string(c == 1 ? " again" : ""), r.Commands[c], l.Commands[c]);
+    }
     row("exit (Esc / q)", r.Exit, l.Exit);
 
     std::printf("\n| figure | docreader | less | ratio |\n|---|---|---|---|\n");
@@ -569,8 +600,9 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
             return false;
         }
     }
-    if (options.Terms.empty())
+    if (options.Terms.empty()) {
         options.Terms = {"xterm-256color", "tmux-256color", "screen", "linux", "xterm"};
+    }
     return true;
 }
 
@@ -618,8 +650,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> lines = DocumentLines();
     size_t documentBytes = 0;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         documentBytes += line.size() + 1;
+    }
 
     Program reader = ReaderProgram(docs.Reader);
     Program less = LessProgram(docs.Plain, lines[22]);

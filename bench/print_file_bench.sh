@@ -5,13 +5,13 @@
 # sequence as it comes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+build="$root/build-bench"
 if ! command -v strace >/dev/null; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get install -y -qq strace >/dev/null
 fi
-cmake -S "$root" -B "$build" >/dev/null
+cmake -S "$root" -B "$build" -DDOCREADER_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target print_file_bench >/dev/null
 
 work=$(mktemp -d)

@@ -180,7 +180,7 @@ ShortString FieldEditor(uint8_t column, uint8_t row, const ShortString& defaultT
             edit.EditText = savedDefault;
         }
         // The loop ends on the code alone: an extended key whose scan code is
-        // 13 or 27 ends the edit too, without the Esc reset.
+        // EnterKey or EscKey ends the edit too, without the Esc reset.
     } while (key != EnterKey && key != EscKey);
 
     result = key == EnterKey ? 1 : 0;

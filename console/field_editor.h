@@ -10,7 +10,9 @@
 // and carried from one edit to the next.
 extern bool InsertMode;
 
-// The result variable every caller passes: 1 after Enter, 0 after Esc.
+// The result variable every caller passes: 1 after Enter, 0 after Esc. It
+// outlives the edit: R repeats a find only while the last edit, wherever it
+// was (the find prompt or a print dialog field), ended with Enter.
 extern uint16_t EditorResult;
 
 // Edits a field of maxLength cells (1..80) at (column, row), starting from

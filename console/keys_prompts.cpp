@@ -42,7 +42,7 @@ namespace {
 bool AskQuestion(ViewState& view, const char* question, bool typedOnly) {
     ShortString shown = MakeShortString(question);
     AppendText(shown, " ? (Y/N) ");
-    WriteAt(1, ScreenRows, MakeAttr(14, 1), shown);
+    WriteAt(1, ScreenRows, PromptAttr, shown);
     // The raw character stream, with no idle call here.
     for (;;) {
         uint8_t c = ReadCharacter();

@@ -8,7 +8,8 @@
 #include "document/document_block.h"
 
 // True when the last ReadKeyCode read an extended key (its code is then the
-// scan code).
+// scan code). Set by every ReadKeyCode, the field editor's included; the key
+// loop reads it right after its own read to pick the dispatch table.
 extern bool ExtendedKey;
 
 // Waits for a key, idling through DOS, and returns its code.

@@ -6,6 +6,7 @@
 #include "document/document_block.h"
 
 #include "document/document_format.h"
+
 namespace {
 
 constexpr uint16_t LinkLinesLimit = 100;  // links count in body lines 1..99
@@ -79,6 +80,14 @@ void PrepareDocument(ViewState& view) {
             static_cast<uint16_t>(view.LineStart[view.BottomLine - 1] + 1);
     }
     view.LineCount = static_cast<uint16_t>(view.BottomLine - 1);
+}
+
+uint16_t LinkDigitsEnd(const uint8_t* text, uint16_t first, uint16_t last) {
+    uint16_t pos = first;
+    while (pos <= last && IsDigitChar(text[pos - 1])) {
+        ++pos;
+    }
+    return pos;
 }
 
 bool HasLinks() {

@@ -19,13 +19,22 @@ inline bool InCharClass(const uint8_t* map, uint8_t c) {
 }
 
 struct DocumentBlock {
+    // Set from the header line at start-up (the stored values stand without
+    // one); read by the key loop, the status row, the help box and the dialog.
     uint8_t PrintAllowed;
     uint8_t FileAllowed;
+    // Written by the output channel after every character, read by the print
+    // job; each open of the channel clears it.
     uint8_t OutputError;
+    // Answers of the print dialog, read by the character translation during
+    // the job; each job asks again before it reads them.
     uint8_t EpsonCodes;
     uint8_t StyleCharsToFile;
     uint8_t Reserved;
+    // Counted by PrepareDocument; read by the menu links and the help box.
     uint8_t LinkCount;
+    // The dialog's range answer: decides the range and whether the page
+    // length is asked.
     uint8_t ScreenOnly;
     uint8_t StyleCodes[32];
     uint8_t DigitChars[32];
@@ -73,33 +82,63 @@ inline bool IsDigitChar(uint8_t c) {
     return InCharClass(TheDocumentBlock.DigitChars, c);
 }
 
+// The position after the digits of a link marker that start at `first`: the
+// first position from there that is not a digit, or `last` + 1. The line
+// drawer, the menu links and the print job read up to the text's (or the
+// range's) end; find's highlight stops before the match it places, so that
+// a match starting among a marker's digits is written where the marker
+// stands. A style code ends the digits for every caller.
+uint16_t LinkDigitsEnd(const uint8_t* text, uint16_t first, uint16_t last);
+
 inline uint16_t StoredLengthOf(const DocumentBlock& block) {
     return static_cast<uint16_t>(block.StoredLength[0] | (block.StoredLength[1] << 8));
 }
 
-// The viewer's shared state, owned by RunViewer for the whole run.
+// The viewer's shared state, owned by RunViewer for the whole run. Fields
+// that carry a value from one command to a later one, or that two parts
+// write, say so.
 struct ViewState {
+    // Where the last successful find ended (0: none yet); R starts after it.
     uint16_t LastFindPos;
     uint16_t MatchIndex;
+    // The find text's length, kept from the search for its highlight.
     uint8_t FindLength;
     uint8_t MidLine;
+    // The console attribute found at start-up; the shut-down clears with it.
     uint8_t SavedAttr;
     uint16_t PageNumber;
     uint16_t BodyStart;
+    // The next cell's column while the line drawer or the title row draws.
     uint16_t Column;
     // The first byte of TextBuffer: the byte at position p is Text[p - 1].
     const uint8_t* Text;
+    // Written by find (the line of a match) and by a link jump (its target).
     uint16_t FoundLine;
     uint16_t LinesOnPage;
+    // The line on the bottom document row, which every command starts from;
+    // while a page is drawn, the last line drawn (the drawer adds 1 a row);
+    // during the index build, the line counter. A page past the end counts
+    // its blank rows too, so it may exceed LineCount.
     uint16_t BottomLine;
+    // A cursor shared by the line index build, the title row drawer and find,
+    // which leaves the match's last character here for its highlight.
     uint16_t ScanPos;
     uint16_t LineCount;
+    // The next byte the line drawer takes; every command that draws a page
+    // sets it first.
     uint16_t DrawPos;
     uint16_t TextLength;
+    // Two meanings: the last key, upper-cased, which the key loop dispatches
+    // and the yes/no questions answer in; and, once a row is drawn, the last
+    // byte the line drawer examined. The Up command draws its new top row
+    // while LastKey still holds the Up key, which lets that row show a line
+    // even when BottomLine counts blank rows past the end.
     uint8_t LastKey;
     // Entries 1..7000; entry 0 is unused so that LineStart[i] is line i.
     uint16_t LineStart[LineIndexCapacity + 1];
     uint8_t Searching;
+    // The printer page length, 66 at start-up; a job's answer stays for the
+    // next job's question.
     uint8_t PageLength;
     // Entries 1..9; entry 0 is unused.
     uint16_t LinkTable[LinkTableCapacity + 1];

@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 // The console's current attribute: text output and line insert/delete use it.
+// The line drawer keeps the highlight in it from one row to the next, and the
+// field editor and the status row set it for their own writes.
 extern uint8_t TextAttr;
 
 // Runs before everything else: keeps text modes 0..3 and 7 (any other mode

@@ -8,6 +8,7 @@
 // The typed characters the reader gives a meaning of their own.
 constexpr uint8_t BackspaceKey = 8;
 constexpr uint8_t EnterKey = 13;
+// ESC, character 27: the Esc key, and the first byte of every printer command.
 constexpr uint8_t EscKey = 27;
 constexpr uint8_t SpaceKey = 32;
 

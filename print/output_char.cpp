@@ -6,12 +6,11 @@
 
 #include "document/document_block.h"
 #include "document/document_format.h"
+#include "platform/key_codes.h"
 #include "platform/output_target.h"
 #include "print/print_job.h"
 
 namespace {
-
-constexpr uint8_t Escape = 0x1B;
 
 // Counted commands: the length byte first.
 const uint8_t UnderlineOnCommand[] = {2, 0x2D, 0x01};
@@ -54,7 +53,7 @@ void SendEscape(const uint8_t* command) {
     }
     uint8_t sequence[8];
     const uint8_t length = command[0];
-    sequence[0] = Escape;
+    sequence[0] = EscKey;
     for (uint8_t i = 0; i < length; ++i) {
         sequence[1 + i] = command[1 + i];
     }

@@ -22,7 +22,6 @@ bool ToFile;
 namespace {
 
 constexpr uint8_t FormFeed = 0x0C;
-constexpr uint8_t PromptAttr = 0x1E;  // MakeAttr(14, 1): yellow on blue
 constexpr uint8_t DefaultPageLength = 66;
 constexpr uint8_t ShortestPage = 13;
 constexpr uint8_t LongestPage = 199;
@@ -88,7 +87,7 @@ bool AskPageLength(ViewState& view) {
 // Sets the range to the lines on the document rows. BottomLine may count
 // blank rows below the last line; the range then ends at TextLength.
 void TakeScreenRange(const ViewState& view, uint16_t& printStart, uint16_t& printEnd) {
-    const uint16_t documentRows = static_cast<uint16_t>(ScreenRows - 2);
+    const uint16_t documentRows = DocumentRows();
     uint16_t topLine = 1;
     if (view.BottomLine > documentRows) {
         topLine = static_cast<uint16_t>(view.BottomLine - documentRows + 1);
@@ -133,7 +132,7 @@ bool OpenOutputFile(ViewState& view) {
 
 // "  PRINTING (press Esc to cancel)  " on the status row in 1Eh.
 void ShowPrintingMessage() {
-    WriteAt(1, ScreenRows, MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
+    WriteAt(1, ScreenRows, PromptAttr, "  PRINTING (press Esc to cancel)  ");
 }
 
 // The heading of page PageNumber: the number right-aligned in 73 columns, a
@@ -170,7 +169,7 @@ bool OpenPrinter(ViewState& view, bool& pauseEachPage) {
     // A failed open is not examined: the writes then fail unreported.
     OutputOpen("LPT1", 4);
     // ESC C n sets the page length; sent with or without Epson codes.
-    const uint8_t setPageLength[3] = {0x1B, 0x43, view.PageLength};
+    const uint8_t setPageLength[3] = {EscKey, 'C', view.PageLength};
     OutputWrite(setPageLength, 3);
     return true;
 }
@@ -200,19 +199,17 @@ bool StartNextPage(ViewState& view, bool pauseEachPage) {
     return true;
 }
 
-// A link marker and its digits stay out of the output, its style codes go
-// in. Returns the position after the digits. The skip ends with the range,
-// so nothing beyond printEnd (and so beyond the text) is ever read or sent.
+// A link marker and its digits stay out of the output; style codes between
+// the SI and the digits go in (the screen shows the digits after such a code,
+// the printer gets none of them). Returns the position after the digits. The skip ends with the
+// range, so nothing beyond printEnd (and so beyond the text) is ever read or sent.
 uint16_t SkipLinkMarker(const ViewState& view, uint16_t markerPos, uint16_t printEnd) {
     uint16_t printPos = static_cast<uint16_t>(markerPos + 1);
     while (printPos <= printEnd && IsStyleCode(view.Text[printPos - 1])) {
         OutputChar(view.Text[printPos - 1]);
         ++printPos;
     }
-    while (printPos <= printEnd && IsDigitChar(view.Text[printPos - 1])) {
-        ++printPos;
-    }
-    return printPos;
+    return LinkDigitsEnd(view.Text, printPos, printEnd);
 }
 
 // Sends the range; returns at its end or when the job is stopped, true when

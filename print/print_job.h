@@ -4,7 +4,8 @@
 
 #include "document/document_block.h"
 
-// Output goes to a named file (true) or to LPT1 (false).
+// Output goes to a named file (true) or to LPT1 (false). Set by the dialog;
+// read by the job and by the character translation (printer codes or not).
 extern bool ToFile;
 
 // Key P when the document offers output. The caller redraws the status row

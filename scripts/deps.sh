@@ -3,7 +3,7 @@
 # (the man page checks, cpack -G DEB and lintian included).
 set -eu
 needed=(g++ cmake make libncurses-dev libgtest-dev googletest libvterm-dev tmux less clang
-        libclang-rt-14-dev valgrind clang-format
+        libclang-rt-14-dev valgrind clang-format clang-tidy
         groff mandoc man-db dpkg-dev file lintian binutils nasm dosbox
         libmd4c-dev
         # Markdown written by other projects' authors, for the builder's

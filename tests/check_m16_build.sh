@@ -6,15 +6,21 @@
 # from a run-time library (a helper such as __divdi3, memcpy, operator new)
 # rather than only what the platform interfaces declare. Nothing is linked
 # into a program yet.
-# Arguments: the C++ compiler, the source folder, the sources.
+# Arguments: the C++ compiler, the source folder, the DOS build's 16-bit
+# flags (platform/dos/compile_flags.cmake), --, the sources.
 set -u
 compiler=$1 root=$2
 shift 2
+flags=(-std=c++17)
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  flags+=("$1")
+  shift
+done
+[ $# -gt 0 ] || { echo "usage: $0 COMPILER ROOT FLAGS... -- SOURCES..."; exit 2; }
+shift
+flags+=(-Wall -Wextra -Werror -I"$root")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-flags=(-std=c++17 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -Os
-       -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector -fno-builtin
-       -Wall -Wextra -Werror -I"$root")
 objects=()
 for source in "$@"; do
   object="$work/$(realpath --relative-to="$root" "$source" | tr / _).o"

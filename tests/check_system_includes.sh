@@ -3,8 +3,8 @@
 # <stddef.h>, the platform's interface headers and the headers of its own
 # layer or of a layer below it. The layers, from the bottom: the platform
 # interfaces (platform/*.h) with the code every target shares over them
-# (platform/*.cpp, which may also use the header each target implements for
-# it, platform/output_device.h), document/, console/, print/, viewer/,
+# (platform/*.cpp, which may also use the headers each target implements for
+# it, platform/output_device.h and platform/console_cells.h), document/, console/, print/, viewer/,
 # main.cpp.
 # The one call upward, the prompts putting the status row back, goes through
 # DrawStatusRow, declared in console/ and defined in viewer/, so it needs no

@@ -18,7 +18,7 @@ failures=0
 cases=(
   'viewer/colours.cpp|#include "platform/host/pc_model.h"|1'
   'viewer/colours.cpp|#include "platform/host/front.h"|1'
-  'main.cpp|#include "platform/host/host.h"|1'
+  'main.cpp|#include "platform/host/host_process.h"|1'
   'platform/console.h|#include "console/screen_state.h"|1'
   'platform/video.h|#include <cstdint>|1'
   'platform/console_text.cpp|#include "platform/host/pc_model.h"|1'

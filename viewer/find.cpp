@@ -22,10 +22,6 @@ constexpr uint8_t KeyFind = 'F';
 // The row on which the line of a match stands once it is far enough down.
 constexpr uint16_t MatchRow = 12;
 
-bool IsDigit(uint8_t c) {
-    return InCharClass(TheDocumentBlock.DigitChars, c);
-}
-
 uint8_t CharAt(const ViewState& view, uint16_t pos) {
     return view.Text[pos - 1];
 }
@@ -105,17 +101,17 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
         } else if (IsStyleCode(c)) {
             ++hidden;
         } else if (c == LinkMarker) {
-            ++hidden;
-            while (pos + 1 < matchStart && IsDigit(CharAt(view, pos + 1))) {
-                ++pos;
-                ++hidden;
-            }
+            // The SI and its digits before S.
+            const uint16_t digitsEnd = LinkDigitsEnd(view.Text, static_cast<uint16_t>(pos + 1),
+                                                     static_cast<uint16_t>(matchStart - 1));
+            hidden = static_cast<uint16_t>(hidden + digitsEnd - pos);
+            pos = static_cast<uint16_t>(digitsEnd - 1);
         }
         ++pos;
     }
     const int32_t column = static_cast<int32_t>(matchStart - lineStart + 1) + 7 * tabs - hidden;
     const uint16_t row = view.FoundLine < MatchRow ? view.FoundLine : MatchRow;
-    if (row < 2 || row > ScreenRows - 1) {
+    if (row < FirstDocumentRow || row > LastDocumentRow()) {
         return;
     }
 
@@ -141,10 +137,12 @@ void HighlightMatch(ViewState& view, uint8_t attribute) {
 void FindCommand(ViewState& view) {
     const bool newFind = view.LastKey == KeyFind;
     if (newFind) {
-        WriteAt(1, ScreenRows, MakeAttr(14, 1), "Find: ");
+        WriteAt(1, ScreenRows, PromptAttr, "Find: ");
         FindText = FieldEditor(FindFieldColumn, ScreenRows, FindText, FindMaxLength, EditorResult);
         DrawStatusRow();
     }
+    // EditorResult is the last field edit's, even one of the print dialog:
+    // R after an Esc there finds nothing until the next Enter.
     if (FindText.Length == 0 || EditorResult == 0) {
         return;
     }

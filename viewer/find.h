@@ -7,7 +7,8 @@
 #include "console/short_string.h"
 #include "document/document_block.h"
 
-// The find text as last accepted (at most 28 characters), and its upper-case copy.
+// The find text as last accepted (at most 28 characters), kept for R and
+// offered again by the next F, and its upper-case copy.
 extern ShortString FindText;
 extern ShortString FindUpper;
 

@@ -70,7 +70,7 @@ void ShowHelp(ViewState& view) {
     }
 
     // The same page again: BottomLine back to the line before the top line.
-    const uint16_t rows = static_cast<uint16_t>(ScreenRows - 2);
+    const uint16_t rows = DocumentRows();
     view.BottomLine = view.BottomLine >= rows ? static_cast<uint16_t>(view.BottomLine - rows) : 0;
     view.DrawPos = view.LineStart[view.BottomLine + 1];
     DrawPage(view);

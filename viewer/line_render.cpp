@@ -27,7 +27,8 @@ void WriteSpaces(uint16_t column, uint8_t row, uint8_t attribute, uint16_t width
 
 void DrawLine(ViewState& view, uint8_t row) {
     view.Column = 1;
-    if (row == 2) {
+    // The highlight carries from row to row in TextAttr; a page starts plain.
+    if (row == FirstDocumentRow) {
         TextAttr = NormalAttr;
     }
     // A row past the last line is blank, except for the row the Up command
@@ -54,12 +55,9 @@ void DrawLine(ViewState& view, uint8_t row) {
         } else if (c == LinkMarker) {
             // A link marker takes no cell: SI and the digits after it. The
             // digits are read no further than the last text byte.
-            ++view.DrawPos;
-            while (view.DrawPos <= view.TextLength &&
-                   InCharClass(TheDocumentBlock.DigitChars, view.Text[view.DrawPos - 1])) {
-                ++view.DrawPos;
-            }
-        } else if (InCharClass(TheDocumentBlock.StyleCodes, c)) {
+            view.DrawPos =
+                LinkDigitsEnd(view.Text, static_cast<uint16_t>(view.DrawPos + 1), view.TextLength);
+        } else if (IsStyleCode(c)) {
             ++view.DrawPos;
             TextAttr = SwitchesHighlightOn(c) ? HighlightAttr : NormalAttr;
         } else {
@@ -77,13 +75,13 @@ void DrawLine(ViewState& view, uint8_t row) {
 }
 
 void DrawPage(ViewState& view) {
-    for (uint8_t row = 2; row + 1 <= ScreenRows; ++row) {
+    for (uint8_t row = FirstDocumentRow; row <= LastDocumentRow(); ++row) {
         DrawLine(view, row);
     }
 }
 
 void ScrollRows(uint8_t direction) {
-    SetWindow(1, 2, 80, static_cast<uint8_t>(ScreenRows - 1));
+    SetWindow(1, FirstDocumentRow, 80, LastDocumentRow());
     MoveCursor(1, 1);
     if (direction == 0) {
         DeleteLine();
@@ -105,16 +103,16 @@ void DrawTitleRow(ViewState& view) {
         }
         uint8_t c = view.Text[view.ScanPos - 1];
         if (c == Tab) {
-            WriteSpaces(view.Column, 1, StatusAttr, 8);
+            WriteSpaces(view.Column, TitleRow, StatusAttr, 8);
             view.Column = static_cast<uint16_t>(view.Column + 8);
         } else {
             if (view.Column <= LastColumn) {
                 char glyph = static_cast<char>(c);
-                WriteAt(static_cast<uint8_t>(view.Column), 1, StatusAttr, &glyph, 1);
+                WriteAt(static_cast<uint8_t>(view.Column), TitleRow, StatusAttr, &glyph, 1);
             }
             ++view.Column;
         }
     }
-    WriteSpaces(view.Column, 1, StatusAttr, 80);
-    WriteAt(80, 1, StatusAttr, " ");
+    WriteSpaces(view.Column, TitleRow, StatusAttr, 80);
+    WriteAt(80, TitleRow, StatusAttr, " ");
 }

@@ -14,17 +14,13 @@ namespace {
 
 constexpr uint8_t CharBell = 7;
 constexpr uint8_t LinkDigitsKept = 5;
+// Alt-0 shows the main menu with the first link's line on this document row
+// (the page from eight lines above it), or the first page when the line is
+// higher up.
+constexpr uint16_t MainMenuRow = 9;
 
 uint8_t CharAt(const ViewState& view, uint16_t pos) {
     return view.Text[pos - 1];
-}
-
-bool IsDigit(uint8_t c) {
-    return InCharClass(TheDocumentBlock.DigitChars, c);
-}
-
-uint16_t DocumentRows() {
-    return static_cast<uint16_t>(ScreenRows - 2);
 }
 
 // Jumps to the line named by the marker whose link byte is at `markerPos`,
@@ -32,8 +28,9 @@ uint16_t DocumentRows() {
 void JumpToLink(ViewState& view, uint16_t markerPos) {
     ShortString digits;
     digits.Length = 0;
-    for (uint16_t pos = static_cast<uint16_t>(markerPos + 1);
-         pos <= view.TextLength && IsDigit(CharAt(view, pos)); ++pos) {
+    const uint16_t digitsEnd =
+        LinkDigitsEnd(view.Text, static_cast<uint16_t>(markerPos + 1), view.TextLength);
+    for (uint16_t pos = static_cast<uint16_t>(markerPos + 1); pos < digitsEnd; ++pos) {
         if (digits.Length < LinkDigitsKept) {
             digits.Chars[digits.Length++] = static_cast<char>(CharAt(view, pos));
         }
@@ -117,9 +114,9 @@ void FollowMenuPick(ViewState& view, uint8_t k) {
     if (line >= view.LineCount) {
         return;
     }
-    if (line >= 9) {
-        view.BottomLine = static_cast<uint16_t>(line - 9);
-        view.DrawPos = view.LineStart[line - 8];
+    if (line >= MainMenuRow) {
+        view.BottomLine = static_cast<uint16_t>(line - MainMenuRow);
+        view.DrawPos = view.LineStart[line - MainMenuRow + 1];
     } else {
         view.BottomLine = 0;
         view.DrawPos = view.LineStart[1];

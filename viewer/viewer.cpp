@@ -30,10 +30,6 @@ constexpr uint8_t PrinterPageLength = 66;
 // alone takes 14 KB.
 ViewState TheView;
 
-uint16_t DocumentRows() {
-    return static_cast<uint16_t>(ScreenRows - 2);
-}
-
 // LineStart[line], with the line kept inside the entries the index build
 // wrote, so that no BottomLine, however it came about, reads past the index.
 uint16_t LineStartOf(const ViewState& view, uint16_t line) {
@@ -55,19 +51,20 @@ void LineForward(ViewState& view, uint8_t) {
     }
     ScrollRows(0);
     view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
-    DrawLine(view, static_cast<uint8_t>(ScreenRows - 1));
+    DrawLine(view, LastDocumentRow());
 }
 
-// LastKey holds 48h here, which lets DrawLine show row 2's line even when
-// BottomLine still counts rows past the end of the text.
+// LastKey holds the Up key here, which lets DrawLine show the top row's line
+// even when BottomLine still counts rows past the end of the text.
 void LineBack(ViewState& view, uint8_t) {
     if (view.BottomLine <= DocumentRows()) {
         return;
     }
     ScrollRows(1);
     view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine - DocumentRows()));
+    // One line up, less the one DrawLine adds back.
     view.BottomLine = static_cast<uint16_t>(view.BottomLine - 2);
-    DrawLine(view, 2);
+    DrawLine(view, FirstDocumentRow);
 }
 
 // The old bottom line becomes the top line, or the last page is shown.
@@ -75,7 +72,9 @@ void PageForward(ViewState& view, uint8_t) {
     if (view.BottomLine >= view.LineCount) {
         return;
     }
-    if (static_cast<uint16_t>(view.BottomLine + ScreenRows - 3) > view.LineCount) {
+    // The bottom line of the next page, with the old bottom line on top.
+    const uint16_t nextBottom = static_cast<uint16_t>(view.BottomLine + DocumentRows() - 1);
+    if (nextBottom > view.LineCount) {
         view.BottomLine = static_cast<uint16_t>(view.LineCount - DocumentRows());
         view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
     } else {
@@ -87,7 +86,10 @@ void PageForward(ViewState& view, uint8_t) {
 
 // The old top line becomes the bottom line, or the first page is shown.
 void PageBack(ViewState& view, uint8_t) {
-    uint16_t step = static_cast<uint16_t>(2 * ScreenRows - 5);
+    // From the bottom line back to the line before the new top: the old top
+    // line (DocumentRows - 1 lines up) is the new bottom line, and the page
+    // above it ends DocumentRows lines further up.
+    const uint16_t step = static_cast<uint16_t>(2 * DocumentRows() - 1);
     if (view.BottomLine > step) {
         view.BottomLine = static_cast<uint16_t>(view.BottomLine - step);
         view.DrawPos = LineStartOf(view, static_cast<uint16_t>(view.BottomLine + 1));
@@ -276,7 +278,7 @@ void RunViewer() {
     PrepareDocument(view);
     DrawScreen(view, 0);
 
-    // The loop ends only through the Esc command. A command that leaves 27
+    // The loop ends only through the Esc command. A command that leaves EscKey
     // in LastKey by other means (an extended key 1Bh, or ESC as the last byte
     // the line drawer examined) is no reason to stop.
     for (;;) {

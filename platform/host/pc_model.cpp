@@ -60,10 +60,12 @@ PcState ThePc;
 constexpr uint32_t RamPageBytes = 4096;
 
 VideoRam* RamOf(uint16_t segment) {
-    if (segment == MonochromeSegment)
+    if (segment == MonochromeSegment) {
         return &ThePc.MonochromeRam;
-    if (segment == ColourSegment)
+    }
+    if (segment == ColourSegment) {
         return &ThePc.ColourRam;
+    }
     return nullptr;
 }
 
@@ -84,18 +86,21 @@ void RaiseBlanked(VideoRam& ram, uint32_t end) {
 // wraps over the RAM's end reaches all of it.
 uint8_t* ReachRam(uint16_t segment, uint32_t offset, uint32_t bytes) {
     VideoRam* ram = RamOf(segment);
-    if (ram == nullptr)
+    if (ram == nullptr) {
         return nullptr;
+    }
     uint32_t end = (offset & WrapMask) + bytes;
-    if (end > ram->Blanked)
+    if (end > ram->Blanked) {
         RaiseBlanked(*ram, end);
+    }
     return ram->Bytes;
 }
 
 // Every cell of the RAM blank from now on.
 void BlankRam(uint16_t segment) {
-    if (VideoRam* ram = RamOf(segment))
+    if (VideoRam* ram = RamOf(segment)) {
         ram->Blanked = 0;
+    }
 }
 
 uint8_t* ReachDisplayedRam(uint32_t offset, uint32_t bytes) {
@@ -118,22 +123,25 @@ void MarkRow(uint32_t row) {
 }
 
 void MarkAllRows() {
-    for (uint32_t row = 0; row < MaxScreenRows; ++row)
+    for (uint32_t row = 0; row < MaxScreenRows; ++row) {
         MarkRow(row);
+    }
 }
 
 // A cell at `offset` of the displayed RAM changed (at an odd offset its
 // bytes stand in two rows).
 void NoteCellChange(uint16_t offset) {
     MarkRow((offset & WrapMask) / BytesPerRow);
-    if (offset & 1)
+    if (offset & 1) {
         MarkRow(((offset + 1) & WrapMask) / BytesPerRow);
+    }
     NoteScreenChange();
 }
 
 void Log(const PcEvent& event) {
-    if (ThePc.Logging)
+    if (ThePc.Logging) {
         ThePc.Events.push_back(event);
+    }
 }
 
 PcEvent EventOf(PcEventKind kind) {
@@ -183,8 +191,9 @@ bool AdapterHasMode(uint8_t mode) {
 void SetMode(uint8_t mode, bool clear) {
     ThePc.VideoMode = mode;
     ThePc.Rows = 25;
-    if (clear)
+    if (clear) {
         BlankRam(PcModelDisplaySegment());
+    }
     MarkAllRows();
     ThePc.CursorColumn0 = 0;
     ThePc.CursorRow0 = 0;
@@ -195,16 +204,18 @@ void SetMode(uint8_t mode, bool clear) {
 }
 
 void SetCursorPosition(uint8_t column0, uint8_t row0) {
-    if (column0 == ThePc.CursorColumn0 && row0 == ThePc.CursorRow0)
+    if (column0 == ThePc.CursorColumn0 && row0 == ThePc.CursorRow0) {
         return;
+    }
     ThePc.CursorColumn0 = column0;
     ThePc.CursorRow0 = row0;
     NoteScreenChange();
 }
 
 void SetBlink(bool enabled) {
-    if (ThePc.BlinkEnabled == enabled)
+    if (ThePc.BlinkEnabled == enabled) {
         return;
+    }
     ThePc.BlinkEnabled = enabled;
     NoteScreenChange();
 }
@@ -213,8 +224,9 @@ void SetBlink(bool enabled) {
 // retrace, and after some lines a stretch of vertical retrace (bits 3 and 0).
 uint8_t NextStatusValue() {
     uint32_t phase = ThePc.StatusReads++ % 60;
-    if (phase >= 54)
+    if (phase >= 54) {
         return 0x09;
+    }
     return static_cast<uint8_t>((phase / 3) & 1);
 }
 
@@ -225,8 +237,9 @@ void AnswerVideoBios(Registers& regs) {
     switch (ah) {
         case 0x00: {
             uint8_t mode = al & 0x7F;
-            if (!AdapterHasMode(mode))
+            if (!AdapterHasMode(mode)) {
                 return;
+            }
             // EGA-class BIOSes keep the screen when bit 7 of the mode is set.
             SetMode(mode, !(IsEgaClass() && (al & 0x80)));
             return;
@@ -239,12 +252,14 @@ void AnswerVideoBios(Registers& regs) {
             }
             return;
         case 0x02:
-            if (HighByte(regs.BX) == 0)
+            if (HighByte(regs.BX) == 0) {
                 SetCursorPosition(LowByte(regs.DX), HighByte(regs.DX));
+            }
             return;
         case 0x03:
-            if (HighByte(regs.BX) != 0)
+            if (HighByte(regs.BX) != 0) {
                 return;
+            }
             regs.DX = MakeWord(ThePc.CursorRow0, ThePc.CursorColumn0);
             regs.CX = MakeWord(ThePc.CursorStart, ThePc.CursorEnd);
             return;
@@ -253,8 +268,9 @@ void AnswerVideoBios(Registers& regs) {
             regs.BX = MakeWord(0, bl);
             return;
         case 0x10:
-            if (IsEgaClass() && al == 0x03 && bl <= 1)
+            if (IsEgaClass() && al == 0x03 && bl <= 1) {
                 SetBlink(bl == 1);
+            }
             return;
         case 0x12:
             if (bl == 0x10 && IsEgaClass()) {
@@ -267,11 +283,13 @@ void AnswerVideoBios(Registers& regs) {
             }
             return;
         case 0x1C:
-            if (ThePc.Adapter != AdapterKind::Vga || al > 2)
+            if (ThePc.Adapter != AdapterKind::Vga || al > 2) {
                 return;
+            }
             regs.AX = MakeWord(ah, 0x1C);
-            if (al == 0)
+            if (al == 0) {
                 regs.BX = 0x000D;  // 64-byte blocks for the states in CX
+            }
             return;
         default:
             return;
@@ -325,11 +343,13 @@ void PcModelSetDisplayRows(uint8_t rows) {
 bool PcModelAdoptDisplayRows() {
     const uint8_t rows = ThePc.DisplayRows;
     ThePc.DisplayRows = 0;
-    if (rows == 0 || rows == ThePc.Rows)
+    if (rows == 0 || rows == ThePc.Rows) {
         return false;
+    }
     ThePc.Rows = rows;
-    if (ThePc.CursorRow0 >= rows)
+    if (ThePc.CursorRow0 >= rows) {
         ThePc.CursorRow0 = static_cast<uint8_t>(rows - 1);
+    }
     MarkAllRows();
     NoteScreenChange();
     return true;
@@ -340,8 +360,9 @@ uint8_t PcModelVideoMode() {
 }
 
 void PcModelSetVideoMode(uint8_t mode) {
-    if (AdapterHasMode(mode))
+    if (AdapterHasMode(mode)) {
         SetMode(mode, true);
+    }
 }
 
 uint16_t PcModelDisplaySegment() {
@@ -356,8 +377,9 @@ uint16_t PcModelCell(uint8_t column, uint8_t row) {
 
 void PcModelSetCell(uint8_t column, uint8_t row, uint16_t cell) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
-    if (StoreCell(ReachDisplayedRam(offset, 2), offset, cell))
+    if (StoreCell(ReachDisplayedRam(offset, 2), offset, cell)) {
         NoteCellChange(offset);
+    }
 }
 
 namespace {
@@ -386,8 +408,9 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
     uint32_t to = 0;
     uint32_t bytes = 0;
     if (!RowRun(fromRow, left, right, from, bytes) || !RowRun(toRow, left, right, to, bytes)) {
-        for (uint8_t column = left; column <= right && column >= left; ++column)
+        for (uint8_t column = left; column <= right && column >= left; ++column) {
             PcModelSetCell(column, toRow, PcModelCell(column, fromRow));
+        }
         return;
     }
     ReachDisplayedRam(from, bytes);
@@ -397,8 +420,9 @@ void PcModelCopyRowCells(uint8_t fromRow, uint8_t toRow, uint8_t left, uint8_t r
         uint8_t source = ThePc.RowChanged[fromRow - 1] ? ThePc.RowMovedFrom[fromRow - 1]
                                                        : static_cast<uint8_t>(fromRow - 1);
         NoteRunChange(to, bytes);
-        if (left == 1 && right == 80)
+        if (left == 1 && right == 80) {
             ThePc.RowMovedFrom[toRow - 1] = source;
+        }
     }
 }
 
@@ -409,8 +433,9 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
     uint32_t offset = 0;
     uint32_t bytes = 0;
     if (!RowRun(row, left, right, offset, bytes)) {
-        for (uint8_t column = left; column <= right && column >= left; ++column)
+        for (uint8_t column = left; column <= right && column >= left; ++column) {
             PcModelSetCell(column, row, cell);
+        }
         return;
     }
     uint8_t* ram = ReachDisplayedRam(offset, bytes) + offset;
@@ -420,8 +445,9 @@ void PcModelFillRowCells(uint8_t row, uint8_t left, uint8_t right, uint16_t cell
         ram[i] = LowByte(cell);
         ram[i + 1] = HighByte(cell);
     }
-    if (changed)
+    if (changed) {
         NoteRunChange(offset, bytes);
+    }
 }
 
 const uint8_t* PcModelVideoRam(uint16_t segment) {
@@ -470,10 +496,12 @@ uint8_t PcModelCharacterHeight() {
 }  // namespace
 
 bool PcModelCursorVisible() {
-    if (ThePc.CursorStart & 0x20)
+    if (ThePc.CursorStart & 0x20) {
         return false;
-    if (ThePc.CursorStart > ThePc.CursorEnd)
+    }
+    if (ThePc.CursorStart > ThePc.CursorEnd) {
         return false;
+    }
     return ThePc.CursorStart < PcModelCharacterHeight();
 }
 
@@ -491,8 +519,9 @@ uint32_t PcModelScreenGeneration() {
 void PcModelTakeChangedRows(bool* changed, uint8_t rows, uint8_t* movedFrom) {
     for (uint8_t r = 0; r < rows && r < MaxScreenRows; ++r) {
         changed[r] = ThePc.RowChanged[r];
-        if (movedFrom != nullptr)
+        if (movedFrom != nullptr) {
             movedFrom[r] = changed[r] ? ThePc.RowMovedFrom[r] : NoRowMoved;
+        }
         ThePc.RowChanged[r] = false;
         ThePc.RowMovedFrom[r] = NoRowMoved;
     }
@@ -513,8 +542,9 @@ void PcModelClearEvents() {
 
 void PcModelQueuePortValues(uint16_t port, const uint8_t* values, uint32_t count) {
     std::deque<uint8_t>& queue = ThePc.QueuedPortValues[port];
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
         queue.push_back(values[i]);
+    }
 }
 
 uint8_t PcModelLastPortOut(uint16_t port) {
@@ -526,10 +556,11 @@ uint32_t PcModelStrayStores() {
     return ThePc.StrayStores;
 }
 
-// --- What the reader's code reaches directly: video memory, ports, the
-// interrupt flag and the video BIOS.
+// --- What the reader's code reaches directly (platform/video.h and the video
+// BIOS of platform/bios.h, which video.cpp and bios.cpp map here): video
+// memory, ports, the interrupt flag and the video BIOS.
 
-void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
+void PcModelVideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     // The common store: a whole cell on the displayed screen, unlogged. It
     // does what the general path below does, in fewer steps: a page of text
     // is thousands of them.
@@ -555,17 +586,20 @@ void VideoStore(uint16_t segment, uint16_t offset, uint16_t cell) {
     bool displayed = segment == PcModelDisplaySegment();
     // An offset whose cell does not fit on the screen is stray even when the
     // wrap brings it back onto the screen.
-    if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes())
+    if (!displayed || static_cast<uint32_t>(offset) + 2 > ScreenBytes()) {
         ++ThePc.StrayStores;
+    }
     uint8_t* ram = ReachRam(segment, offset, 2);
-    if (ram == nullptr)
+    if (ram == nullptr) {
         return;  // no memory there: the store goes nowhere
+    }
     bool changed = StoreCell(ram, offset, cell);
-    if (changed && displayed && (offset & WrapMask) < ScreenBytes())
+    if (changed && displayed && (offset & WrapMask) < ScreenBytes()) {
         NoteCellChange(offset);
+    }
 }
 
-uint8_t PortIn(uint16_t port) {
+uint8_t PcModelPortIn(uint16_t port) {
     uint8_t value;
     auto queued = ThePc.QueuedPortValues.find(port);
     if (queued != ThePc.QueuedPortValues.end() && !queued->second.empty()) {
@@ -583,7 +617,7 @@ uint8_t PortIn(uint16_t port) {
     return value;
 }
 
-void PortOut(uint16_t port, uint8_t value) {
+void PcModelPortOut(uint16_t port, uint8_t value) {
     PcEvent event = EventOf(PcEventKind::PortOut);
     event.Port = port;
     event.Value = value;
@@ -595,17 +629,17 @@ void PortOut(uint16_t port, uint8_t value) {
     }
 }
 
-void DisableInterrupts() {
+void PcModelDisableInterrupts() {
     ThePc.InterruptsEnabled = false;
     Log(EventOf(PcEventKind::InterruptsOff));
 }
 
-void EnableInterrupts() {
+void PcModelEnableInterrupts() {
     ThePc.InterruptsEnabled = true;
     Log(EventOf(PcEventKind::InterruptsOn));
 }
 
-void VideoBios(Registers& regs) {
+void PcModelVideoBios(Registers& regs) {
     PcEvent event = EventOf(PcEventKind::Bios);
     event.InAX = regs.AX;
     event.InBX = regs.BX;

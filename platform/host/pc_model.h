@@ -111,3 +111,15 @@ uint8_t PcModelLastPortOut(uint16_t port);
 
 // Stores that fell outside the displayed segment or were wrapped into it.
 uint32_t PcModelStrayStores();
+
+// What platform/video.h and the video BIOS of platform/bios.h do on a host
+// (video.cpp and bios.cpp call these): a store into either video RAM, the
+// ports 3DAh and 3D8h, the interrupt flag and int 10h, each logged as an event
+// while logging is on.
+void PcModelVideoStore(uint16_t segment, uint16_t offset, uint16_t cell);
+uint8_t PcModelPortIn(uint16_t port);
+void PcModelPortOut(uint16_t port, uint8_t value);
+void PcModelDisableInterrupts();
+void PcModelEnableInterrupts();
+struct Registers;
+void PcModelVideoBios(Registers& regs);

@@ -7,6 +7,10 @@
 // Read afresh on every call, so that a changed environment takes effect.
 const char* PrinterDevicePath();
 
+// The printer BIOS status (int 17h, AH = 02h) of printer 0 (LPT1, the only
+// one wired on a host) from the device path; bios.cpp answers with it.
+uint8_t PrinterPortStatus(uint16_t printer);
+
 // A parallel port's status register (as LPGETSTATUS gives it) in the form
 // the printer BIOS returns it.
 uint8_t BiosStatusFromPort(int portStatus);

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/bios.h"
 #include "platform/host/printer_device.h"
 
 namespace {
@@ -65,7 +64,7 @@ uint8_t BiosStatusFromPort(int portStatus) {
     return static_cast<uint8_t>((portStatus & 0xF8) ^ (LP_PACK | LP_PERRORP));
 }
 
-uint8_t PrinterBiosStatus(uint16_t printer) {
+uint8_t PrinterPortStatus(uint16_t printer) {
     if (printer != 0) {
         return NotReadyStatus;  // only LPT1 is wired on a host
     }

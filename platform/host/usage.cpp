@@ -11,6 +11,8 @@ const char UsageBody[] =
     "COLOUR, a number from 0 to 18, picks a colour scheme; without it the\n"
     "colours stored with the document show. Any other single argument prints\n"
     "the valid numbers and ends the reader; two or more are ignored.\n"
+    "When standard output is not a terminal (a file, a pipe), the document is\n"
+    "written there as plain text instead, in the locale's characters.\n"
     "\n"
     "Keys:\n"
     "  Down, Space / Up        one line forward / back\n"
@@ -37,8 +39,9 @@ const char UsageBody[] =
 int PrintUsage(const char* programName) {
     const char* slash = strrchr(programName, '/');
     const char* name = slash != nullptr ? slash + 1 : programName;
-    if (*name == '\0')
+    if (*name == '\0') {
         name = "docreader";
+    }
     printf("Usage: %s [COLOUR]\n       %s --help | --version\n", name, name);
     fputs(UsageBody, stdout);
     return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;

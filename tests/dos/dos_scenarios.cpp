@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "document/document_block.h"
-#include "platform/host/host.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_process.h"
 #include "platform/host/pc_model.h"
 #include "platform/process.h"
 #include "tests/dos/byte_files.h"

@@ -37,12 +37,14 @@ inline void ExpectRefusal(PtyTerminal& terminal, const std::string& cause) {
 // Starts the fixture reader; fails the test when it cannot.
 inline ::testing::AssertionResult StartFixture(PtyTerminal& terminal, ReaderLaunch launch = {}) {
     launch.Program = FixtureReader();
-    if (launch.Program.empty())
+    if (launch.Program.empty()) {
         return ::testing::AssertionFailure() << "no fixture reader";
-    if (!StartReader(terminal, launch))
+    }
+    if (!StartReader(terminal, launch)) {
         return ::testing::AssertionFailure()
                << "no first screen:\n"
                << terminal.ScreenText() << "\nstderr: " << terminal.Stderr();
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -66,8 +68,9 @@ inline void ExpectSignalEndsItRestored(int signalNumber) {
 inline bool ShowsAttribute(const Cell& cell, int attribute, bool eightColours) {
     int fg = attribute & 15;
     int bg = attribute >> 4;
-    if (!eightColours)
+    if (!eightColours) {
         return cell.Fg == AnsiColour(fg) && cell.Bg == AnsiColour(bg);
+    }
     return cell.Fg == AnsiColour(fg & 7) && cell.Bold == ((fg & 8) != 0) &&
            ((bg & 8) != 0 || cell.Bg == AnsiColour(bg));
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_expect.h"
 
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                          });
 
 // --help prints the usage on standard output and ends with status 0 before
-// the terminal is touched; with a second argument both are ignored, as ever.
+// the terminal is touched.
 TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
     for (bool intoPipe : {true, false}) {
         SCOPED_TRACE(intoPipe ? "into a pipe" : "on the terminal");
@@ -203,12 +204,29 @@ TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
             EXPECT_EQ(terminal.BytesReceived(), 0u) << "wrote to the terminal";
         }
     }
+}
 
-    PtyTerminal terminal;
-    ReaderLaunch launch;
-    launch.Args = {"--help", "7"};
-    ASSERT_TRUE(StartFixture(terminal, launch));
-    EXPECT_FALSE(terminal.ScreenContains("Usage:"));
+// --help or --version with another argument is a usage error on stderr,
+// status 2, not a run of the reader.
+TEST(Usage, AnOptionWithAnotherArgumentIsAUsageError) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--help", "extra"}, std::vector<std::string>{"--version", "7"},
+          std::vector<std::string>{"3", "--help"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        PtyTerminal terminal;
+        Launch launch;
+        launch.Argv = {FixtureReader(), args[0], args[1]};
+        ASSERT_TRUE(terminal.Start(launch));
+        ExitStatus status = terminal.WaitExit(3000);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_FALSE(status.Signalled);
+        EXPECT_EQ(status.Code, 2);
+        EXPECT_NE(terminal.Stderr().find("takes no other argument"), std::string::npos)
+            << terminal.Stderr();
+        EXPECT_FALSE(terminal.EverAltScreen());
+        EXPECT_FALSE(terminal.ScreenContains("Esc: quit"));
+        EXPECT_TRUE(terminal.TtyCooked());
+    }
 }
 
 TEST(Refusal, TerminalSmallerThan80By24) {
@@ -228,20 +246,65 @@ TEST(Refusal, TerminalSmallerThan80By24) {
     }
 }
 
-TEST(Refusal, StandardInputOrOutputNotATerminal) {
+TEST(Refusal, StandardInputNotATerminal) {
     PtyTerminal fromFile;
     Launch launch;
     launch.Argv = {DOCREADER_PROGRAM};
     launch.StdinFile = "/dev/null";
     ASSERT_TRUE(fromFile.Start(launch));
     ExpectRefusal(fromFile, "standard input");
+}
 
-    PtyTerminal intoPipe;
-    launch.StdinFile.clear();
-    launch.StdoutToPipe = true;
-    ASSERT_TRUE(intoPipe.Start(launch));
-    ExpectRefusal(intoPipe, "standard output");
-    EXPECT_EQ(intoPipe.Stdout(), "");
+// Standard output not a terminal (`docreader | cat`, `docreader > file`):
+// the document as plain text there, with LF line ends, in the locale's
+// characters, exit status 0, and the terminal untouched; standard input and
+// the arguments play no part then.
+TEST(PlainText, WrittenWhenStandardOutputIsNoTerminal) {
+    std::string expected =
+        " Test fixture: numbered lines\n"
+        "1 Line 001 menu: to line 40\n"
+        "2 Line 002 menu: to line 60\n";
+    std::string box =
+        "Line 003 box \u2554\u2550\u2550\u2557 \u2551\u2591\u2592\u2593\u2551 "
+        "\u255a\u2550\u2550\u255d \u2588 \u00b7\n";
+    std::string boxAscii = "Line 003 box +==+ |.:#| +==+ # .\n";
+    std::string rest = "Line 004 bold under italic\n";
+    for (int line = 5; line <= FixtureLines; ++line) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Line %03d\n", line);
+        rest += text;
+    }
+    struct Case {
+        const char* Name;
+        const char* Locale;
+        const char* Stdin;
+        std::vector<std::string> Args;
+        std::string Text;
+    } cases[] = {
+        {"UTF-8", "C.UTF-8", "", {}, expected + box + rest},
+        {"ASCII", "C", "", {}, expected + boxAscii + rest},
+        {"standard input not a terminal", "C.UTF-8", "/dev/null", {}, expected + box + rest},
+        {"a colour number", "C.UTF-8", "", {"5"}, expected + box + rest},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        PtyTerminal terminal;
+        Launch launch;
+        launch.Argv = {FixtureReader()};
+        launch.Argv.insert(launch.Argv.end(), test.Args.begin(), test.Args.end());
+        launch.Env = {std::string("LC_ALL=") + test.Locale};
+        launch.StdoutToPipe = true;
+        launch.StdinFile = test.Stdin;
+        ASSERT_TRUE(terminal.Start(launch));
+        ExitStatus status = terminal.WaitExit(3000);
+        ASSERT_TRUE(status.Finished);
+        EXPECT_FALSE(status.Signalled);
+        EXPECT_EQ(status.Code, 0);
+        EXPECT_EQ(terminal.Stdout(), test.Text);
+        EXPECT_EQ(terminal.Stderr(), "");
+        EXPECT_EQ(terminal.BytesReceived(), 0u) << "wrote to the terminal";
+        EXPECT_TRUE(terminal.TtyCooked());
+    }
 }
 
 // A terminal description without cursor addressing, made for the test.
@@ -251,16 +314,18 @@ std::string NoCursorTerminfo() {
             std::string(DOCREADER_BUILD_DIR) + "/e2e-terminfo-" + std::to_string(getpid());
         std::string source = path + ".src";
         FILE* file = std::fopen(source.c_str(), "w");
-        if (file == nullptr)
+        if (file == nullptr) {
             return std::string();
+        }
         std::fputs(
             "nocup-test|a terminal that cannot place the cursor,\n"
             "\tcols#80, lines#24, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n",
             file);
         std::fclose(file);
         std::string command = "tic -o '" + path + "' '" + source + "' && rm -f '" + source + "'";
-        if (std::system(command.c_str()) != 0)
+        if (std::system(command.c_str()) != 0) {
             return std::string();
+        }
         return path;
     }();
     return dir;

@@ -64,8 +64,9 @@ TEST(Input, RandomBytesAndBrokenSequencesNeitherCrashNorHang) {
             int length = 1 + static_cast<int>(random() % 12);
             while (static_cast<int>(chunk.size()) < length) {
                 auto byte = static_cast<unsigned char>(random() % 256);
-                if (!Excluded(byte))
+                if (!Excluded(byte)) {
                     chunk += static_cast<char>(byte);
+                }
             }
         }
         terminal.Send(chunk);
@@ -103,8 +104,9 @@ TEST(Input, APasteIntoTheFindPromptArrivesWhole) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartFixture(terminal));
     std::string paste = "Line 05";
-    while (paste.size() + 1 < 10000)
+    while (paste.size() + 1 < 10000) {
         paste += "x\x7f";
+    }
     paste += "7";
     ASSERT_EQ(paste.size(), 10000u);
     terminal.Send("f");
@@ -125,8 +127,9 @@ TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
     FILE* file = std::fopen(source.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("f Long fixture\n", file);
-    for (int line = 1; line <= 2100; ++line)
+    for (int line = 1; line <= 2100; ++line) {
         std::fputs(".\n", file);
+    }
     std::fclose(file);
     std::string build = std::string("'") + DOCREADER_BUILDER + "' --reader '" + DOCREADER_BARE +
                         "' '" + source + "' '" + reader + "' >&2";
@@ -138,8 +141,9 @@ TEST(Input, TwoThousandKeysInOneWriteAreAllActedOn) {
     ASSERT_TRUE(StartReader(terminal, launch));
     ASSERT_EQ(StatusLineNumber(terminal), 23);
     std::string keys;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000; ++i) {
         keys += KeyBytes(terminal, launch.Term, Key::Down);
+    }
     EXPECT_TRUE(KeyAndWaitForLine(terminal, keys, 2023)) << StatusLineNumber(terminal);
     terminal.WaitQuiet(50, 3000);
     EXPECT_EQ(StatusLineNumber(terminal), 2023);

@@ -83,10 +83,12 @@ std::vector<KeyParam> AllKeyParams() {
     for (const char* term : KKeyboardTerminals) {
         for (const KeyCase& test : KKeyCases) {
             bool sendable = true;
-            for (const Step& step : test.Steps)
+            for (const Step& step : test.Steps) {
                 sendable = sendable && TerminalHasKey(term, step.Which);
-            if (sendable)
+            }
+            if (sendable) {
                 params.push_back({term, &test});
+            }
         }
     }
     return params;
@@ -120,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeyFidelity, ::testing::ValuesIn(AllKeyParam
                          [](const ::testing::TestParamInfo<KeyParam>& param_info) {
                              std::string name = std::string(param_info.param.Term) + "_" +
                                                 param_info.param.Test->Name;
-                             for (char& c : name)
-                                 if (c == '-')
+                             for (char& c : name) {
+                                 if (c == '-') {
                                      c = '_';
+                                 }
+                             }
                              return name;
                          });
 
@@ -199,8 +203,9 @@ TEST(TypedKeys, PrintToFileWritesTheDocument) {
     ASSERT_NE(file, nullptr);
     std::string written;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
         written.append(buffer, n);
+    }
     std::fclose(file);
     EXPECT_NE(written.find("Line 050\r\nLine 051\r\n"), std::string::npos);
     EXPECT_NE(written.find("Line 100"), std::string::npos);
@@ -355,9 +360,11 @@ TEST(EscapeDelay, SetsHowLongAnEscWaitsForTheRestOfAKey) {
 INSTANTIATE_TEST_SUITE_P(Terminals, PerTerminal, ::testing::ValuesIn(KKeyboardTerminals),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                              std::string name = param_info.param;
-                             for (char& c : name)
-                                 if (c == '-')
+                             for (char& c : name) {
+                                 if (c == '-') {
                                      c = '_';
+                                 }
+                             }
                              return name;
                          });
 

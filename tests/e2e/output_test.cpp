@@ -91,5 +91,88 @@ TEST(FileJob, SigtermSendsWhatTheJobPassedOn) {
     ExpectTerminalRestored(terminal);
 }
 
+// A file job to a name that reaches the reader's own terminal would write
+// over the page: it is refused as a name that cannot be created, with no
+// overwrite question, and the page stays as it was. Another device, such as
+// /dev/null, takes the job.
+TEST(FileJob, ANameThatReachesTheScreenIsNotFound) {
+    JobFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string reader =
+        folder.BuildReader("f Output test\nThe first line\nThe second line\n");
+    ASSERT_FALSE(reader.empty()) << "the builder failed";
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Program = reader;
+    launch.Cwd = folder.Path();
+    ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText();
+    char device[256] = {};
+    ASSERT_GT(readlink(("/proc/" + std::to_string(terminal.Pid()) + "/fd/0").c_str(), device,
+                       sizeof device - 1),
+              0);
+    for (std::string name :
+         {std::string("/dev/tty"), std::string("/dev/stdout"), std::string("/proc/self/fd/1"),
+          std::string("/dev/fd/0"), std::string(device)}) {
+        SCOPED_TRACE(name);
+        terminal.Send("pfwn" + name + "\r");
+        ASSERT_TRUE(terminal.WaitForText("File not found")) << terminal.ScreenText();
+        EXPECT_FALSE(terminal.ScreenContains("Overwrite"));
+        ASSERT_TRUE(WaitUntil(
+            terminal, [&] { return !terminal.ScreenContains("File not found"); }, 4000));
+        EXPECT_EQ(terminal.RowText(2).rfind("The first line", 0), 0u) << terminal.ScreenText();
+        EXPECT_EQ(terminal.RowText(3).rfind("The second line", 0), 0u) << terminal.ScreenText();
+    }
+    terminal.ResetReceived();
+    terminal.Send("pfwn/dev/null\r");
+    ASSERT_TRUE(terminal.WaitForText("Overwrite"));
+    terminal.Send("y");
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenContains("Esc: quit"); }));
+    terminal.WaitQuiet(100, 3000);
+    EXPECT_EQ(terminal.Received().find("File not found"), std::string::npos);
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(3000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
+}
+
+// A file size limit (ulimit -f) is a full disk to a file job: the bell and
+// "Out of disk space", the file keeps what was written up to the limit, and
+// the reader goes on (the signal of the limit does not end it).
+TEST(FileJob, AFileSizeLimitIsAFullDisk) {
+    JobFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    std::string markup = "f Output test\n";
+    for (int i = 0; i < 120; ++i) {
+        markup += std::string(70, static_cast<char>('a' + i % 26)) + "\n";
+    }
+    const std::string reader = folder.BuildReader(markup);
+    ASSERT_FALSE(reader.empty()) << "the builder failed";
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", "ulimit -f 4 && exec '" + reader + "'"};
+    launch.Cwd = folder.Path();
+    ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText();
+
+    terminal.ResetReceived();
+    terminal.Send("pfwn\r");
+    ASSERT_TRUE(terminal.WaitForText("Out of disk space")) << terminal.ScreenText();
+    EXPECT_NE(terminal.Received().find('\a'), std::string::npos) << "no bell";
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(5000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled) << "signal " << status.Signal;
+    EXPECT_EQ(status.Code, 0);
+    // 4 blocks of 512 or 1024 bytes, whichever the shell counts in.
+    std::string whole;
+    for (int i = 0; i < 120; ++i) {
+        whole += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+    }
+    const std::string written = folder.Read("OUTFILE");
+    EXPECT_TRUE(written.size() == 2048 || written.size() == 4096) << written.size();
+    EXPECT_EQ(whole.compare(0, written.size(), written), 0);
+    ExpectTerminalRestored(terminal);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -21,16 +21,19 @@ class StalledPrinter {
     StalledPrinter() {
         char pattern[] = "/tmp/docreader-e2e-lpt-XXXXXX";
         const char* made = mkdtemp(pattern);
-        if (made == nullptr)
+        if (made == nullptr) {
             return;
+        }
         Dir_ = made;
         Path_ = Dir_ + "/lpt1";
-        if (mkfifo(Path_.c_str(), 0600) != 0)
+        if (mkfifo(Path_.c_str(), 0600) != 0) {
             return;
+        }
         Reader_ = open(Path_.c_str(), O_RDONLY | O_NONBLOCK);
         int writer = open(Path_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (Reader_ < 0 || writer < 0)
+        if (Reader_ < 0 || writer < 0) {
             return;
+        }
         fcntl(writer, F_SETPIPE_SZ, 4096);
         const char block[512] = {};
         while (write(writer, block, sizeof block) > 0) {
@@ -39,8 +42,9 @@ class StalledPrinter {
         Ready_ = true;
     }
     ~StalledPrinter() {
-        if (Reader_ >= 0)
+        if (Reader_ >= 0) {
             close(Reader_);
+        }
         if (!Dir_.empty() && std::system(("rm -rf '" + Dir_ + "'").c_str()) != 0) {
         }
     }
@@ -60,22 +64,27 @@ class StalledPrinter {
 // Starts the fixture on the stalled printer and runs a whole-document printer
 // job (page length 66, no pauses, no Epson codes) until it shows its message.
 ::testing::AssertionResult StartStalledJob(PtyTerminal& terminal, const StalledPrinter& printer) {
-    if (!printer.Ready())
+    if (!printer.Ready()) {
         return ::testing::AssertionFailure() << "no stalled FIFO";
+    }
     ReaderLaunch launch;
     launch.Env = {printer.Environment()};
     ::testing::AssertionResult started = StartFixture(terminal, launch);
-    if (!started)
+    if (!started) {
         return started;
+    }
     terminal.Send("ppw\r");
-    if (!terminal.WaitForText("Pause after each page"))
+    if (!terminal.WaitForText("Pause after each page")) {
         return ::testing::AssertionFailure() << "no pause question:\n" << terminal.ScreenText();
+    }
     terminal.Send("n");
-    if (!terminal.WaitForText("Epson"))
+    if (!terminal.WaitForText("Epson")) {
         return ::testing::AssertionFailure() << "no Epson question:\n" << terminal.ScreenText();
+    }
     terminal.Send("n");
-    if (!terminal.WaitForText("PRINTING (press Esc to cancel)"))
+    if (!terminal.WaitForText("PRINTING (press Esc to cancel)")) {
         return ::testing::AssertionFailure() << "no job:\n" << terminal.ScreenText();
+    }
     terminal.WaitQuiet(100, 300);
     return ::testing::AssertionSuccess();
 }

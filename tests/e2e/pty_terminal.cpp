@@ -39,10 +39,12 @@ int MillisecondsSince(Clock::time_point start) {
 void WriteAll(int fd, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             return;
+        }
         bytes += n;
         length -= static_cast<size_t>(n);
     }
@@ -61,26 +63,33 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool keep = true;
-        for (const char* name : kDropped)
+        for (const char* name : kDropped) {
             keep = keep && !StartsWithName(*entry, name);
-        for (const std::string& name : launch.Unset)
+        }
+        for (const std::string& name : launch.Unset) {
             keep = keep && !StartsWithName(*entry, name);
-        if (keep)
+        }
+        if (keep) {
             env.emplace_back(*entry);
+        }
     }
     // The defaults, unless the launch names the same variable itself.
     std::vector<std::string> defaults = {"LANG=C.UTF-8"};
-    if (!launch.Term.empty())
+    if (!launch.Term.empty()) {
         defaults.push_back("TERM=" + launch.Term);
+    }
     for (const std::string& entry : defaults) {
         bool own = false;
-        for (const std::string& given : launch.Env)
+        for (const std::string& given : launch.Env) {
             own = own || given.compare(0, given.find('=') + 1, entry, 0, entry.find('=') + 1) == 0;
-        if (!own)
+        }
+        if (!own) {
             env.push_back(entry);
+        }
     }
-    for (const std::string& entry : launch.Env)
+    for (const std::string& entry : launch.Env) {
         env.push_back(entry);
+    }
     return env;
 }
 
@@ -95,10 +104,12 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    for (int fd = 3; fd < 256; ++fd)
+    for (int fd = 3; fd < 256; ++fd) {
         close(fd);
-    if (!launch.Cwd.empty() && chdir(launch.Cwd.c_str()) != 0)
+    }
+    if (!launch.Cwd.empty() && chdir(launch.Cwd.c_str()) != 0) {
         _exit(126);
+    }
     signal(SIGPIPE, SIG_DFL);
     execve(argv[0], argv, envp);
     _exit(127);
@@ -113,8 +124,9 @@ struct VTermCallbacks {
     }
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<PtyTerminal*>(user);
-        if (prop == VTERM_PROP_CURSORVISIBLE)
+        if (prop == VTERM_PROP_CURSORVISIBLE) {
             self->CursorVisible_ = value->boolean != 0;
+        }
         if (prop == VTERM_PROP_ALTSCREEN) {
             self->AltScreen_ = value->boolean != 0;
             self->EverAltScreen_ = self->EverAltScreen_ || self->AltScreen_;
@@ -150,11 +162,14 @@ PtyTerminal::~PtyTerminal() {
         kill(Pid_, SIGKILL);
         Reap(true);
     }
-    for (int fd : {Master_, Slave_, StderrPipe_, StdoutPipe_})
-        if (fd >= 0)
+    for (int fd : {Master_, Slave_, StderrPipe_, StdoutPipe_}) {
+        if (fd >= 0) {
             close(fd);
-    if (Vt_ != nullptr)
+        }
+    }
+    if (Vt_ != nullptr) {
         vterm_free(Vt_);
+    }
 }
 
 void PtyTerminal::OpenEmulator(int rows, int cols) {
@@ -197,13 +212,15 @@ bool PtyTerminal::Start(const Launch& launch) {
 
     std::vector<std::string> env = ChildEnvironment(launch);
     std::vector<char*> envp;
-    for (std::string& entry : env)
+    for (std::string& entry : env) {
         envp.push_back(entry.data());
+    }
     envp.push_back(nullptr);
     std::vector<std::string> args = launch.Argv;
     std::vector<char*> argv;
-    for (std::string& arg : args)
+    for (std::string& arg : args) {
         argv.push_back(arg.data());
+    }
     argv.push_back(nullptr);
 
     Pid_ = fork();
@@ -214,8 +231,9 @@ bool PtyTerminal::Start(const Launch& launch) {
     if (Pid_ == 0) {
         close(Master_);
         close(errPipe[0]);
-        if (outPipe[0] >= 0)
+        if (outPipe[0] >= 0) {
             close(outPipe[0]);
+        }
         ExecChild(launch, Slave_, stdinFd >= 0 ? stdinFd : Slave_,
                   outPipe[1] >= 0 ? outPipe[1] : Slave_, errPipe[1], argv.data(), envp.data());
     }
@@ -227,8 +245,9 @@ bool PtyTerminal::Start(const Launch& launch) {
         StdoutPipe_ = outPipe[0];
         fcntl(StdoutPipe_, F_SETFL, O_NONBLOCK);
     }
-    if (stdinFd >= 0)
+    if (stdinFd >= 0) {
         close(stdinFd);
+    }
     fcntl(Master_, F_SETFL, O_NONBLOCK);
     return true;
 }
@@ -280,8 +299,9 @@ bool PtyTerminal::Pump(int timeoutMs) {
         char buffer[8192];
         for (;;) {
             ssize_t n = read(Master_, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             Feed(buffer, static_cast<size_t>(n));
             got = true;
         }
@@ -295,24 +315,28 @@ void PtyTerminal::DrainPipes() {
     char buffer[4096];
     for (auto [fd, text] : {std::pair<int, std::string*>{StderrPipe_, &Stderr_},
                             std::pair<int, std::string*>{StdoutPipe_, &Stdout_}}) {
-        if (fd < 0)
+        if (fd < 0) {
             continue;
+        }
         for (;;) {
             ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             text->append(buffer, static_cast<size_t>(n));
         }
     }
 }
 
 void PtyTerminal::Reap(bool block) {
-    if (Pid_ <= 0 || Status_.Finished)
+    if (Pid_ <= 0 || Status_.Finished) {
         return;
+    }
     int raw = 0;
     pid_t got = waitpid(Pid_, &raw, block ? 0 : WNOHANG);
-    if (got != Pid_)
+    if (got != Pid_) {
         return;
+    }
     Status_.Finished = true;
     Status_.Signalled = WIFSIGNALED(raw);
     Status_.Code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -324,13 +348,16 @@ bool PtyTerminal::WaitQuiet(int quietMs, int maxMs) {
     Clock::time_point last = start;
     for (;;) {
         int left = maxMs - MillisecondsSince(start);
-        if (left <= 0)
+        if (left <= 0) {
             return false;
+        }
         int wait = quietMs - MillisecondsSince(last);
-        if (wait <= 0)
+        if (wait <= 0) {
             return true;
-        if (Pump(wait < left ? wait : left))
+        }
+        if (Pump(wait < left ? wait : left)) {
             last = Clock::now();
+        }
     }
 }
 
@@ -339,8 +366,9 @@ bool PtyTerminal::WaitAnswer(int quietMs, int maxMs) {
     size_t before = BytesReceived_;
     while (BytesReceived_ == before) {
         int left = maxMs - MillisecondsSince(start);
-        if (left <= 0)
+        if (left <= 0) {
             return false;
+        }
         Pump(left);
     }
     return WaitQuiet(quietMs, maxMs);
@@ -350,8 +378,9 @@ bool PtyTerminal::WaitForText(const std::string& text, int maxMs) {
     Clock::time_point start = Clock::now();
     while (!ScreenContains(text)) {
         int left = maxMs - MillisecondsSince(start);
-        if (left <= 0)
+        if (left <= 0) {
             return false;
+        }
         Pump(left < 20 ? left : 20);
     }
     return true;
@@ -361,11 +390,13 @@ ExitStatus PtyTerminal::WaitExit(int maxMs) {
     Clock::time_point start = Clock::now();
     for (;;) {
         Reap(false);
-        if (Status_.Finished)
+        if (Status_.Finished) {
             break;
+        }
         int left = maxMs - MillisecondsSince(start);
-        if (left <= 0)
+        if (left <= 0) {
             return Status_;
+        }
         Pump(left < 10 ? left : 10);
     }
     // What the program wrote last is still in the pty.
@@ -376,13 +407,15 @@ ExitStatus PtyTerminal::WaitExit(int maxMs) {
 }
 
 void PtyTerminal::Signal(int signalNumber) {
-    if (Pid_ > 0 && !Status_.Finished)
+    if (Pid_ > 0 && !Status_.Finished) {
         kill(Pid_, signalNumber);
+    }
 }
 
 bool PtyTerminal::Stopped() const {
-    if (Pid_ <= 0 || Status_.Finished)
+    if (Pid_ <= 0 || Status_.Finished) {
         return false;
+    }
     std::ifstream stat("/proc/" + std::to_string(Pid_) + "/stat");
     std::string line;
     std::getline(stat, line);
@@ -409,10 +442,12 @@ void PtyTerminal::Resize(int rows, int cols) {
 }
 
 static int PaletteIndex(const VTermColor& colour, bool isFg) {
-    if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
         return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour))
+    }
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
         return colour.indexed.idx;
+    }
     return 1000;  // a direct RGB colour: none of the tests expects one
 }
 
@@ -420,8 +455,9 @@ Cell PtyTerminal::At(int column, int row) const {
     VTermScreenCell raw;
     VTermPos pos = {row - 1, column - 1};
     Cell cell;
-    if (vterm_screen_get_cell(Screen_, pos, &raw) == 0)
+    if (vterm_screen_get_cell(Screen_, pos, &raw) == 0) {
         return cell;
+    }
     cell.Codepoint = raw.chars[0] == 0 ? ' ' : raw.chars[0];
     cell.Fg = PaletteIndex(raw.fg, true);
     cell.Bg = PaletteIndex(raw.bg, false);
@@ -433,32 +469,37 @@ Cell PtyTerminal::At(int column, int row) const {
 
 std::string PtyTerminal::RowText(int row) const {
     std::string text;
-    for (int column = 1; column <= Cols_; ++column)
+    for (int column = 1; column <= Cols_; ++column) {
         text += Utf8(At(column, row).Codepoint);
+    }
     return text;
 }
 
 std::string PtyTerminal::TextAt(int column, int row, int length) const {
     std::string text;
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < length; ++i) {
         text += Utf8(At(column + i, row).Codepoint);
+    }
     return text;
 }
 
 std::string PtyTerminal::ScreenText() const {
     std::string text;
     for (int row = 1; row <= Rows_; ++row) {
-        if (row > 1)
+        if (row > 1) {
             text += '\n';
+        }
         text += RowText(row);
     }
     return text;
 }
 
 bool PtyTerminal::ScreenContains(const std::string& text) const {
-    for (int row = 1; row <= Rows_; ++row)
-        if (RowText(row).find(text) != std::string::npos)
+    for (int row = 1; row <= Rows_; ++row) {
+        if (RowText(row).find(text) != std::string::npos) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -492,8 +533,9 @@ bool PtyTerminal::PenIsDefault() const {
 
 bool PtyTerminal::TtyCooked() const {
     termios modes;
-    if (tcgetattr(Slave_, &modes) != 0)
+    if (tcgetattr(Slave_, &modes) != 0) {
         return false;
+    }
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 

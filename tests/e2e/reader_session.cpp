@@ -134,9 +134,11 @@ const KeyRow KKeys[] = {
 };
 
 const KeyRow& RowOf(Key key) {
-    for (const KeyRow& row : KKeys)
-        if (row.Which == key)
+    for (const KeyRow& row : KKeys) {
+        if (row.Which == key) {
             return row;
+        }
+    }
     std::abort();
 }
 
@@ -149,10 +151,12 @@ const char* KeyName(Key key) {
 }
 
 static const char* TableBytes(const std::string& term, const KeyRow& row) {
-    if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0)
+    if (term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0) {
         return row.Tmux;
-    if (term == "linux")
+    }
+    if (term == "linux") {
         return row.LinuxConsole;
+    }
     return row.Xterm;
 }
 
@@ -172,12 +176,14 @@ const std::string& FixtureReader() {
             std::string(DOCREADER_BUILD_DIR) + "/e2e-fixture-" + std::to_string(getpid());
         std::string source = dir + "/fixture.txt";
         std::string reader = dir + "/reader";
-        if (system(("mkdir -p '" + dir + "'").c_str()) != 0)
+        if (system(("mkdir -p '" + dir + "'").c_str()) != 0) {
             return std::string();
+        }
         std::atexit([] { (void)system(("rm -rf '" + dir + "'").c_str()); });
         FILE* file = fopen(source.c_str(), "w");
-        if (file == nullptr)
+        if (file == nullptr) {
             return std::string();
+        }
         fputs("f Test fixture: numbered lines\n", file);
         fputs("{b}1{/b}{>40} Line 001 menu: to line 40\n", file);
         fputs("2{>60} Line 002 menu: to line 60\n", file);
@@ -186,13 +192,15 @@ const std::string& FixtureReader() {
             "\u255a\u2550\u2550\u255d \u2588 \u00b7\n",
             file);
         fputs("Line 004 {b}bold{/b} {u}under{/u} {i}italic{/i}\n", file);
-        for (int line = 5; line <= FixtureLines; ++line)
+        for (int line = 5; line <= FixtureLines; ++line) {
             fprintf(file, "Line %03d\n", line);
+        }
         fclose(file);
         std::string command = std::string("'") + DOCREADER_BUILDER + "' --markup --reader '" +
                               DOCREADER_BARE + "' '" + source + "' '" + reader + "' >&2";
-        if (system(command.c_str()) != 0)
+        if (system(command.c_str()) != 0) {
             return std::string();
+        }
         return reader;
     }();
     return path;
@@ -202,18 +210,21 @@ bool ApplicationCursorKeys(const PtyTerminal& terminal) {
     const std::string& out = terminal.Received();
     size_t on = out.rfind("\x1b[?1h");
     size_t off = out.rfind("\x1b[?1l");
-    if (on == std::string::npos)
+    if (on == std::string::npos) {
         return false;
+    }
     return off == std::string::npos || off < on;
 }
 
 std::string KeyBytes(const PtyTerminal& terminal, const std::string& term, Key key) {
     const char* bytes = TableBytes(term, RowOf(key));
-    if (bytes == nullptr)
+    if (bytes == nullptr) {
         return "";
+    }
     std::string text = bytes;
-    if (text.size() == 2 && text[0] == '@')
+    if (text.size() == 2 && text[0] == '@') {
         return (ApplicationCursorKeys(terminal) ? "\x1bO" : "\x1b[") + text.substr(1);
+    }
     return text;
 }
 
@@ -226,23 +237,26 @@ bool WaitUntil(PtyTerminal& terminal, const std::function<bool()>& condition, in
             return condition();
         }
         auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (spent.count() >= maxMs)
+        if (spent.count() >= maxMs) {
             return false;
+        }
     }
 }
 
 bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch) {
     Launch how;
     how.Argv.push_back(launch.Program);
-    for (const std::string& arg : launch.Args)
+    for (const std::string& arg : launch.Args) {
         how.Argv.push_back(arg);
+    }
     how.Term = launch.Term;
     how.Rows = launch.Rows;
     how.Cols = launch.Cols;
     how.Env = launch.Env;
     how.Cwd = launch.Cwd;
-    if (!terminal.Start(how))
+    if (!terminal.Start(how)) {
         return false;
+    }
     return WaitUntil(terminal, [&] {
         return terminal.RowText(terminal.Rows()).find("Esc: quit") != std::string::npos &&
                StatusLineNumber(terminal) >= 0;
@@ -251,17 +265,20 @@ bool StartReader(PtyTerminal& terminal, const ReaderLaunch& launch) {
 
 int StatusLineNumber(const PtyTerminal& terminal) {
     std::string text = terminal.RowText(terminal.Rows());
-    if (text.size() < 80)
+    if (text.size() < 80) {
         return -1;
+    }
     // The row may hold multi-byte glyphs (the arrows): count from the end.
     std::string field = text.substr(text.size() - 5, 4);
     int value = 0;
     bool digits = false;
     for (char c : field) {
-        if (c == ' ' && !digits)
+        if (c == ' ' && !digits) {
             continue;
-        if (c < '0' || c > '9')
+        }
+        if (c < '0' || c > '9') {
             return -1;
+        }
         value = value * 10 + (c - '0');
         digits = true;
     }

@@ -30,9 +30,11 @@ void PrintTo(const RepaintParam& param, std::ostream* out) {
 
 std::vector<Cell> Cells(const PtyTerminal& terminal) {
     std::vector<Cell> cells;
-    for (int row = 1; row <= terminal.Rows(); ++row)
-        for (int column = 1; column <= terminal.Cols(); ++column)
+    for (int row = 1; row <= terminal.Rows(); ++row) {
+        for (int column = 1; column <= terminal.Cols(); ++column) {
             cells.push_back(terminal.At(column, row));
+        }
+    }
     return cells;
 }
 

@@ -29,10 +29,12 @@ TEST(Glyphs, StatusArrowsBoxDrawingAndHelpShadeShowAsTheirUnicodeForms) {
     terminal.WaitQuiet();
     // The shadow: column 14 of rows 4..22 and columns 14..63 of row 23, in 70h.
     std::vector<std::pair<int, int>> shadow;
-    for (int row = 4; row <= 22; ++row)
+    for (int row = 4; row <= 22; ++row) {
         shadow.push_back({14, row});
-    for (int column = 14; column <= 63; ++column)
+    }
+    for (int column = 14; column <= 63; ++column) {
         shadow.push_back({column, 23});
+    }
     for (auto [column, row] : shadow) {
         Cell cell = terminal.At(column, row);
         ASSERT_EQ(cell.Codepoint, 0x2593u) << column << "," << row;
@@ -191,18 +193,22 @@ TEST_P(ColourScheme, EachAttributeShowsInTheTerminalsColours) {
 
 std::vector<SchemeParam> AllSchemeParams() {
     std::vector<SchemeParam> params;
-    for (const char* term : {"xterm-256color", "xterm-color"})
-        for (int scheme = 0; scheme <= 18; ++scheme)
+    for (const char* term : {"xterm-256color", "xterm-color"}) {
+        for (int scheme = 0; scheme <= 18; ++scheme) {
             params.push_back({term, scheme});
+        }
+    }
     return params;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourScheme, ::testing::ValuesIn(AllSchemeParams()),
                          [](const ::testing::TestParamInfo<SchemeParam>& param_info) {
                              std::string name = param_info.param.Term;
-                             for (char& c : name)
-                                 if (c == '-')
+                             for (char& c : name) {
+                                 if (c == '-') {
                                      c = '_';
+                                 }
+                             }
                              return name + "_" + std::to_string(param_info.param.Scheme);
                          });
 

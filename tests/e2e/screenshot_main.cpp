@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const Shot& shot : Shots) {
         const std::string svg = Take(shot);
-        if (svg.empty())
+        if (svg.empty()) {
             return 1;
+        }
         const std::string path = dir + "/" + shot.File;
         if (check) {
             if (ReadFile(path) != svg) {

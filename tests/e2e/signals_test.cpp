@@ -138,8 +138,9 @@ TEST(EndingSignals, GiveTheTerminalBackFirst) {
 TEST(EndingSignals, OnesStartedIgnoredStayIgnored) {
     const int ignored[] = {SIGPIPE, SIGUSR1, SIGRTMIN + 1};
     std::string trap = "trap ''";
-    for (int signalNumber : ignored)
+    for (int signalNumber : ignored) {
         trap += " " + std::to_string(signalNumber);
+    }
     ReaderLaunch launch;
     launch.Program = "/bin/sh";
     launch.Args = {"-c", trap + "; exec \"$0\"", FixtureReader()};
@@ -147,8 +148,9 @@ TEST(EndingSignals, OnesStartedIgnoredStayIgnored) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartReader(terminal, launch)) << terminal.ScreenText() << terminal.Stderr();
     int line = StatusLineNumber(terminal);
-    for (int signalNumber : ignored)
+    for (int signalNumber : ignored) {
         terminal.Signal(signalNumber);
+    }
     EXPECT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", line + 1)) << terminal.ScreenText();
     terminal.Send("\x1b");
     ExitStatus status = terminal.WaitExit(3000);

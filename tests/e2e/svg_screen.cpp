@@ -20,8 +20,9 @@ std::string Rgb(int index) {
     static const char* const Vga[16] = {
         "#000000", "#AA0000", "#00AA00", "#AA5500", "#0000AA", "#AA00AA", "#00AAAA", "#AAAAAA",
         "#555555", "#FF5555", "#55FF55", "#FFFF55", "#5555FF", "#FF55FF", "#55FFFF", "#FFFFFF"};
-    if (index >= 0 && index < 16)
+    if (index >= 0 && index < 16) {
         return Vga[index];
+    }
     int red, green, blue;
     if (index >= 16 && index < 232) {
         auto level = [](int step) { return step == 0 ? 0 : 55 + 40 * step; };
@@ -77,8 +78,9 @@ std::string Escaped(uint32_t codepoint) {
 
 std::string EscapedText(const std::string& text) {
     std::string escaped;
-    for (char c : text)
+    for (char c : text) {
         escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    }
     return escaped;
 }
 
@@ -92,8 +94,9 @@ void AddBackgrounds(const std::vector<Cell>& row, int top, std::string& svg) {
     while (start < row.size()) {
         const std::string colour = LookOf(row[start]).Background;
         size_t end = start + 1;
-        while (end < row.size() && LookOf(row[end]).Background == colour)
+        while (end < row.size() && LookOf(row[end]).Background == colour) {
             ++end;
+        }
         svg += "<rect x=\"" + Number(static_cast<int>(start) * CellWidth) + "\" y=\"" +
                Number(top) + "\" width=\"" + Number(static_cast<int>(end - start) * CellWidth) +
                "\" height=\"" + Number(CellHeight) + "\" fill=\"" + colour + "\"/>\n";
@@ -113,8 +116,9 @@ void AddGlyphs(const std::vector<Cell>& row, int top, std::string& svg) {
         }
         size_t end = start + 1;
         while (end < row.size() && LookOf(row[end]) == look &&
-               (!IsBlank(row[end].Codepoint) || look.Underline))
+               (!IsBlank(row[end].Codepoint) || look.Underline)) {
             ++end;
+        }
         std::string positions;
         std::string glyphs;
         for (size_t column = start; column < end; ++column) {
@@ -134,9 +138,11 @@ void AddGlyphs(const std::vector<Cell>& row, int top, std::string& svg) {
 
 CellRows ScreenCells(const PtyTerminal& terminal) {
     CellRows rows(static_cast<size_t>(terminal.Rows()));
-    for (int row = 1; row <= terminal.Rows(); ++row)
-        for (int column = 1; column <= terminal.Cols(); ++column)
+    for (int row = 1; row <= terminal.Rows(); ++row) {
+        for (int column = 1; column <= terminal.Cols(); ++column) {
             rows[static_cast<size_t>(row - 1)].push_back(terminal.At(column, row));
+        }
+    }
     return rows;
 }
 
@@ -149,10 +155,12 @@ std::string ScreenSvg(const CellRows& rows, const std::string& title) {
                       "\" font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" "
                       "font-size=\"16\" shape-rendering=\"crispEdges\">\n<title>" +
                       EscapedText(title) + "</title>\n";
-    for (size_t row = 0; row < rows.size(); ++row)
+    for (size_t row = 0; row < rows.size(); ++row) {
         AddBackgrounds(rows[row], static_cast<int>(row) * CellHeight, svg);
-    for (size_t row = 0; row < rows.size(); ++row)
+    }
+    for (size_t row = 0; row < rows.size(); ++row) {
         AddGlyphs(rows[row], static_cast<int>(row) * CellHeight, svg);
+    }
     return svg + "</svg>\n";
 }
 

@@ -52,9 +52,10 @@ TEST(SvgScreen, CellsShowTheirColoursAndGlyphs) {
                   std::string::npos)
             << test.What << "\n"
             << svg;
-        for (const std::string& part : test.Expected)
+        for (const std::string& part : test.Expected) {
             EXPECT_NE(svg.find(part), std::string::npos) << test.What << ": " << part << "\n"
                                                          << svg;
+        }
     }
 }
 

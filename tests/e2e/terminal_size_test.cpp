@@ -3,6 +3,8 @@
 // started with), a notice while the terminal is smaller than 80 x 24.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -16,8 +18,9 @@ int LineOnRow(const PtyTerminal& terminal, int row) {
     std::string text = terminal.RowText(row);
     size_t at = text.find("Line ");
     int line = -1;
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Line %d", &line) != 1)
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Line %d", &line) != 1) {
         return -1;
+    }
     return line;
 }
 
@@ -34,20 +37,23 @@ int BottomLineShown(const PtyTerminal& terminal) {
 bool PageFitsTheTerminal(const PtyTerminal& terminal) {
     int rows = terminal.Rows();
     if (terminal.RowText(1).find("Test fixture") == std::string::npos ||
-        terminal.RowText(rows).find("Esc: quit") == std::string::npos)
+        terminal.RowText(rows).find("Esc: quit") == std::string::npos) {
         return false;
+    }
     int top = LineOnRow(terminal, 2);
     for (int row = 2; row < rows; ++row) {
         int line = top + row - 2;
-        if (top < 1 || LineOnRow(terminal, row) != (line <= FixtureLines ? line : -1))
+        if (top < 1 || LineOnRow(terminal, row) != (line <= FixtureLines ? line : -1)) {
             return false;
+        }
     }
     return BottomLineShown(terminal) == top + rows - 3;
 }
 
 ::testing::AssertionResult WaitForPage(PtyTerminal& terminal) {
-    if (WaitUntil(terminal, [&] { return PageFitsTheTerminal(terminal); }))
+    if (WaitUntil(terminal, [&] { return PageFitsTheTerminal(terminal); })) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "no page at " << terminal.Rows() << " rows:\n"
                                          << terminal.ScreenText();
 }
@@ -131,6 +137,46 @@ TEST(TerminalSize, TooSmallShowsANoticeUntilItGrows) {
         ASSERT_TRUE(WaitForPage(terminal));
         EXPECT_FALSE(terminal.ScreenContains("80 x 24"));
     }
+}
+
+// While the notice stands the page cannot be seen, so no key acts on it:
+// every key but Esc is dropped with the bell, and none is kept for later (a
+// file job typed then writes nothing, a Down moves nothing); Esc still quits.
+TEST(TerminalSize, WhileTooSmallOnlyEscActs) {
+    char folder[] = "/tmp/docreader-e2e-small-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Program = FixtureReader();
+    launch.Cwd = folder;
+    ASSERT_TRUE(StartReader(terminal, launch));
+    ASSERT_TRUE(KeyAndWaitForLine(terminal, "\x1bOB", 24));  // top line 2
+    terminal.Resize(20, 80);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenContains("80 x 24"); }));
+    terminal.ResetReceived();
+    // Down, PgDn, then a whole file job: printer or file, whole, no style
+    // characters, OUTFILE, Enter.
+    terminal.Send("\x1bOB");
+    terminal.Send("\x1b[6~");
+    terminal.Send("pfwn\r");
+    ASSERT_TRUE(WaitUntil(terminal, [&] {
+        return terminal.Received().find('\a') != std::string::npos;
+    })) << "no bell";
+    terminal.WaitQuiet(200, 2000);
+    terminal.Resize(25, 80);
+    ASSERT_TRUE(WaitForPage(terminal));
+    EXPECT_EQ(LineOnRow(terminal, 2), 2) << terminal.ScreenText();
+    std::string outfile = std::string(folder) + "/OUTFILE";
+    EXPECT_NE(access(outfile.c_str(), F_OK), 0) << "a file job ran unseen";
+
+    terminal.Resize(20, 80);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenContains("80 x 24"); }));
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(3000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
+    unlink(outfile.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 
 #include "platform/bios.h"
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_process.h"
 #include "platform/process.h"
 
 namespace {
@@ -83,8 +84,9 @@ void AddKey(const uint8_t* bytes, uint8_t length) {
 // The program found no key waiting: the next key or burst is pressed now, or
 // the display takes its next size.
 void ReleaseWhenNothingWaits() {
-    if (!TheScript.Waiting.empty() || TheScript.Pending.empty())
+    if (!TheScript.Waiting.empty() || TheScript.Pending.empty()) {
         return;
+    }
     if (TheScript.Pending.front().Length == 0) {
         PcModelSetDisplayRows(TheScript.Pending.front().Rows);
         TheScript.Pending.pop_front();
@@ -94,8 +96,9 @@ void ReleaseWhenNothingWaits() {
     uint32_t burst = TheScript.Pending.front().Burst;
     while (!TheScript.Pending.empty() && TheScript.Pending.front().Burst == burst) {
         const ScriptedKey& key = TheScript.Pending.front();
-        for (uint8_t i = 0; i < key.Length; ++i)
+        for (uint8_t i = 0; i < key.Length; ++i) {
             TheScript.Waiting.push_back({key.Bytes[i], i == 0});
+        }
         TheScript.Pending.pop_front();
     }
 }
@@ -111,23 +114,28 @@ bool ScriptUsedUp() {
 void FrontStart() {}
 
 bool FrontKeyAvailable() {
-    if (TheScript.KeyTestsBeforeBreak > 0 && ScriptUsedUp() && --TheScript.KeyTestsBeforeBreak == 0)
+    if (TheScript.KeyTestsBeforeBreak > 0 && ScriptUsedUp() &&
+        --TheScript.KeyTestsBeforeBreak == 0) {
         TheScript.BreakRequested = true;
+    }
     if (!TheScript.Waiting.empty()) {
         TheScript.EmptyPolls = 0;
         return true;
     }
-    if (ScriptUsedUp() && ++TheScript.EmptyPolls >= PollsBeforeGivingUp)
+    if (ScriptUsedUp() && ++TheScript.EmptyPolls >= PollsBeforeGivingUp) {
         EndRun(KeysUsedUpSignal);
+    }
     ReleaseWhenNothingWaits();
     return false;
 }
 
 uint8_t FrontReadCharacter() {
-    while (TheScript.Waiting.empty() && !TheScript.Pending.empty())
+    while (TheScript.Waiting.empty() && !TheScript.Pending.empty()) {
         ReleaseWhenNothingWaits();
-    if (TheScript.Waiting.empty())
+    }
+    if (TheScript.Waiting.empty()) {
         EndRun(KeysUsedUpSignal);
+    }
     TheScript.EmptyPolls = 0;
     uint8_t c = TheScript.Waiting.front().Value;
     TheScript.Waiting.pop_front();
@@ -138,8 +146,9 @@ uint8_t FrontReadCharacter() {
 // inside a run, no key will ever come, so the run ends here at once instead of
 // after the poll limit.
 void FrontIdle() {
-    if (ActiveRun != nullptr && ScriptUsedUp() && !TheScript.ResizedSinceIdle)
+    if (ActiveRun != nullptr && ScriptUsedUp() && !TheScript.ResizedSinceIdle) {
         EndRun(KeysUsedUpSignal);
+    }
     TheScript.ResizedSinceIdle = false;
     ReleaseWhenNothingWaits();
     ++TheScript.Clock;
@@ -148,8 +157,9 @@ void FrontIdle() {
 // Scripted runs write to files and to devices that never stall: the device
 // is waited for alone.
 bool FrontWaitForDevice(int fd, int longestWaitMs) {
-    if (TheScript.BreakRequested)
+    if (TheScript.BreakRequested) {
         return false;
+    }
     pollfd device{fd, POLLOUT, 0};
     poll(&device, 1, longestWaitMs);
     return true;
@@ -190,8 +200,9 @@ void ScriptReset(AdapterKind adapter, uint8_t rows, uint8_t videoMode) {
 
 void ScriptSetParams(int count, const char* const* params) {
     std::vector<const char*> argv{ProgramName};
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         argv.push_back(params[i]);
+    }
     SetCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -210,8 +221,9 @@ void ScriptResize(uint8_t rows) {
 }
 
 void ScriptText(const char* keys) {
-    for (const char* c = keys; *c != '\0'; ++c)
+    for (const char* c = keys; *c != '\0'; ++c) {
         ScriptKey(static_cast<uint8_t>(*c));
+    }
 }
 
 void ScriptBeginTypeAhead() {
@@ -235,13 +247,18 @@ ScriptOutcome ScriptRun(void (*entry)()) {
         return {ScriptEnd::Returned, 0};
     }
     ActiveRun = outer;
-    if (signal == KeysUsedUpSignal)
+    if (signal == KeysUsedUpSignal) {
         return {ScriptEnd::KeysUsedUp, 0};
+    }
     return {ScriptEnd::Exited, static_cast<uint8_t>(signal - 1)};
 }
 
 void ScriptRequestBreak() {
     TheScript.BreakRequested = true;
+}
+
+void ScriptWithdrawBreak() {
+    TheScript.BreakRequested = false;
 }
 
 void ScriptRequestBreakAfter(uint32_t keyTests) {
@@ -263,10 +280,12 @@ uint32_t ScriptConsoleTextLength() {
 
 uint32_t ScriptKeysLeft() {
     uint32_t keys = 0;
-    for (const ScriptedKey& key : TheScript.Pending)
+    for (const ScriptedKey& key : TheScript.Pending) {
         keys += key.Length > 0 ? 1 : 0;
-    for (const WaitingByte& waiting : TheScript.Waiting)
+    }
+    for (const WaitingByte& waiting : TheScript.Waiting) {
         keys += waiting.StartsKey ? 1 : 0;
+    }
     return keys;
 }
 

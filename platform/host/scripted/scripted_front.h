@@ -39,6 +39,9 @@ ScriptOutcome ScriptRun(void (*entry)() = nullptr);
 
 // Asks for Ctrl-Break before the next key read or console text output.
 void ScriptRequestBreak();
+// Takes the Ctrl-Break asked for back, with the console and the PC model
+// left as they are (no reset).
+void ScriptWithdrawBreak();
 // Asks for Ctrl-Break once every scripted key has been read and the program
 // has then tested `keyTests` times whether a key is waiting (a print job
 // tests once before each character).

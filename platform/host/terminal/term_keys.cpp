@@ -432,6 +432,26 @@ Outcome ClassifyEscape(const uint8_t* p, size_t n) {
     return {Verdict::Done, AltKey(second)};
 }
 
+// The extended keys that the PC's BIOS keyboard read (int 16h AH=00h, the
+// read the reader makes on DOS) returns: the keys of the 84-key keyboard.
+// The keys only a 101-key keyboard has (F11 and F12, Alt with Esc, Backspace,
+// Enter, Tab, the punctuation keys and the keypad's operators, Ctrl with Up,
+// Down, Ins and Del, Alt with the cursor block) are skipped by that read, so
+// a host delivers none of them either: a key then does the same on both.
+bool PcReadGivesScanCode(uint8_t scan) {
+    return scan == 0x03 ||                    // Ctrl-@
+           (scan >= 0x0F && scan <= 0x19) ||  // Shift-Tab, Alt-Q .. Alt-P
+           (scan >= 0x1E && scan <= 0x26) ||  // Alt-A .. Alt-L
+           (scan >= 0x2C && scan <= 0x32) ||  // Alt-Z .. Alt-M
+           (scan >= 0x3B && scan <= 0x44) ||  // F1 .. F10
+           scan == ScanCode::Home || scan == ScanCode::Up || scan == ScanCode::PgUp ||
+           scan == ScanCode::Left || scan == ScanCode::Right ||
+           (scan >= ScanCode::End && scan <= ScanCode::Del) ||
+           // Shift-, Ctrl- and Alt-F1 .. F10, Ctrl-PrtSc, Ctrl with Left,
+           // Right, End, PgDn and Home, Alt-1 .. Alt-=, Ctrl-PgUp.
+           (scan >= ScanCode::ShiftF1 && scan <= ScanCode::CtrlPgUp);
+}
+
 void Push(KeyDecoder& d, uint8_t c) {
     d.Queue[(d.QueueHead + d.QueueCount) % KeyQueueBytes] = c;
     ++d.QueueCount;
@@ -443,6 +463,9 @@ void Deliver(KeyDecoder& d, int key) {
         return;
     }
     if (key >= ExtendedBase) {
+        if (!PcReadGivesScanCode(static_cast<uint8_t>(key - ExtendedBase))) {
+            return;
+        }
         if (d.QueueCount + 2u <= KeyQueueBytes) {
             Push(d, 0);
             Push(d, static_cast<uint8_t>(key - ExtendedBase));
@@ -809,6 +832,27 @@ bool KeyDecoderHoldsEsc(const KeyDecoder& decoder) {
         }
     }
     return false;
+}
+
+size_t KeyDecoderDropAllButEsc(KeyDecoder& decoder) {
+    // The keys kept move to the front of the ring, in order; they never
+    // overtake the place they are read from.
+    uint8_t kept = 0;
+    size_t dropped = 0;
+    for (uint8_t i = 0; i < decoder.QueueCount; ++i) {
+        uint8_t c = decoder.Queue[(decoder.QueueHead + i) % KeyQueueBytes];
+        if (c == Esc) {
+            decoder.Queue[(decoder.QueueHead + kept) % KeyQueueBytes] = c;
+            ++kept;
+            continue;
+        }
+        if (c == 0) {
+            ++i;  // an extended key: its scan code goes with it
+        }
+        ++dropped;
+    }
+    decoder.QueueCount = kept;
+    return dropped;
 }
 
 uint8_t KeyDecoderTake(KeyDecoder& decoder) {

@@ -1,7 +1,8 @@
 // The terminal key decoder: turns the bytes a terminal sends for its keys into
 // the PC console's character stream (a typed character as itself, an extended
-// key as 0 and then its scan code). It is a pure function of the bytes and of
-// the time each arrived: nothing here reads a terminal or a clock.
+// key as 0 and then its scan code), with only the extended keys that a PC's
+// BIOS keyboard read returns. It is a pure function of the bytes and of the
+// time each arrived: nothing here reads a terminal or a clock.
 #pragma once
 
 #include <cstddef>
@@ -98,6 +99,9 @@ bool KeyDecoderHasOutput(const KeyDecoder& decoder);
 // True when an Esc (the character 27, not an extended key's scan code) is
 // among the decoded characters not yet taken.
 bool KeyDecoderHoldsEsc(const KeyDecoder& decoder);
+// Drops every decoded key not yet taken but Esc (a typed 27), for a front
+// whose screen cannot be seen: returns how many keys went.
+size_t KeyDecoderDropAllButEsc(KeyDecoder& decoder);
 // The next console character (0 when there is none; an extended key's 0 is
 // always followed by its scan code).
 uint8_t KeyDecoderTake(KeyDecoder& decoder);

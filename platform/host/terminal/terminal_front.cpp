@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/output_activity.h"
 #include "platform/host/pc_model.h"
 #include "platform/host/terminal/term_capabilities.h"
 #include "platform/host/terminal/term_key_names.h"
@@ -474,12 +474,23 @@ void StartScreen() {
     ForgetShownScreen();
 }
 
+// While the too-small notice stands nothing of the reader can be seen, so no
+// key may act on it unseen: only Esc reaches it (Ctrl-L and Ctrl-Z are the
+// front's own and never get this far); every other key is dropped, with the
+// bell, and not kept for later.
+void DropKeysWhileHidden() {
+    if (Front.ScreenUp && Front.TooSmall && KeyDecoderDropAllButEsc(Front.Keys) > 0) {
+        FrontBell();
+    }
+}
+
 // After a SIGWINCH: the new size, and nothing shown is known any more.
 void TakeResize() {
     ResizePending = 0;
     MeasureTerminal();
     ForgetShownScreen();
     KeepRestoreBytes();
+    DropKeysWhileHidden();
 }
 
 // One line at the top of an otherwise empty terminal, cut to its width.
@@ -737,6 +748,7 @@ bool WaitForInput(int timeoutMs, int deviceFd = -1) {
     }
     KeyDecoderTick(Front.Keys, Now());
     TakeSignals();
+    DropKeysWhileHidden();
     return ready > 0 && watched[2].revents != 0;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/host/terminal/term_capabilities.h"
 #include "platform/host/terminal/term_key_names.h"
 #include "platform/key_codes.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ std::vector<uint8_t> Decoded(KeyDecoder& d, const std::string& bytes) {
 // Key names with sequences no built-in form knows, so that only the
 // described names can give their keys.
 const TestEntry OddKeys[] = {
-    {"khome", "\x1b[900~"},  {"kf1", "\x1b[901~"},  {"kf11", "\x1b[902~"}, {"kf13", "\x1b[903~"},
-    {"kf14", "\x1b[904;2~"}, {"kUP5", "\x1b[905~"}, {nullptr, nullptr},
+    {"khome", "\x1b[900~"},  {"kf1", "\x1b[901~"},   {"kf11", "\x1b[902~"}, {"kf13", "\x1b[903~"},
+    {"kf14", "\x1b[904;2~"}, {"kLFT5", "\x1b[905~"}, {nullptr, nullptr},
 };
 
 struct NamedKeyCase {
@@ -82,11 +82,11 @@ struct NamedKeyCase {
 const NamedKeyCase NamedKeyCases[] = {
     {"khome is Home", false, "\x1b[900~", {0, ScanCode::Home}},
     {"kf1 is F1", false, "\x1b[901~", {0, ScanCode::F1}},
-    {"kf11 is F11", false, "\x1b[902~", {0, ScanCode::F11}},
+    {"kf11 is F11, which a PC's keyboard read skips", false, "\x1b[902~", {}},
     {"on the Linux console kf11 is Shift-F1", true, "\x1b[902~", {0, ScanCode::ShiftF1}},
     {"kf13 without a modifier is not Shift-F1", false, "\x1b[903~", {}},
     {"kf14 with a modifier is Shift-F2", false, "\x1b[904;2~", {0, ScanCode::ShiftF1 + 1}},
-    {"kUP5 is Ctrl-Up", false, "\x1b[905~", {0, ScanCode::CtrlUp}},
+    {"kLFT5 is Ctrl-Left", false, "\x1b[905~", {0, ScanCode::CtrlLeft}},
 };
 
 class DescribedKeys : public ::testing::TestWithParam<NamedKeyCase> {};

@@ -1,5 +1,5 @@
-// The output-activity counter shared by the output channel and the fronts.
-#include "platform/host/host.h"
+// The output-activity counter: the output device counts, the fronts read.
+#include "platform/host/output_activity.h"
 
 namespace {
 uint32_t OutputActivity;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/document_block.h"
-#include "platform/host/host.h"
+#include "platform/host/output_activity.h"
 #include "platform/output_target.h"
 #include "print/print_job.h"
 #include "tests/output_test_support.h"

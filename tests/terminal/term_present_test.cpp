@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/terminal/term_present.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 

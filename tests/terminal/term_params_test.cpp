@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/terminal/term_params.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 

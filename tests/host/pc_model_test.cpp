@@ -228,12 +228,14 @@ TEST(PcModelBios, CursorShapeAndPosition) {
 int ReadsForOneRetraceWait() {
     for (int reads = 1; reads <= 1000; ++reads) {
         uint8_t status = PortIn(CgaStatusPort);
-        if (status & 0x08)
+        if (status & 0x08) {
             return reads;
+        }
         if (!(status & 0x01)) {
             for (; reads <= 1000; ++reads) {
-                if (PortIn(CgaStatusPort) & 0x01)
+                if (PortIn(CgaStatusPort) & 0x01) {
                     return reads + 1;
+                }
             }
             return 0;
         }
@@ -255,8 +257,9 @@ TEST(PcModelPorts, StatusPortCyclesThroughTheRetraces) {
     EXPECT_GT(toggles, 100);
     EXPECT_GT(verticals, 0);
     EXPECT_LT(verticals, 300);
-    for (int store = 0; store < 200; ++store)
+    for (int store = 0; store < 200; ++store) {
         ASSERT_GT(ReadsForOneRetraceWait(), 0);
+    }
 }
 
 TEST(PcModelPorts, QueuedValuesComeFirstThenTheCycle) {
@@ -464,9 +467,11 @@ TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
         bool changed[25];
         PcModelTakeChangedRows(changed, 25);
         std::vector<int> rows;
-        for (int r = 0; r < 25; ++r)
-            if (changed[r])
+        for (int r = 0; r < 25; ++r) {
+            if (changed[r]) {
                 rows.push_back(r + 1);
+            }
+        }
         return rows;
     };
     EXPECT_EQ(taken().size(), 25u) << "after a reset";
@@ -507,8 +512,9 @@ TEST(PcModelChangedRows, MarksTheRowsStoresChanged) {
 // the other would, the cells around them untouched.
 TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
     PcModelReset(AdapterKind::Vga, 25);
-    for (uint8_t c = 1; c <= 80; ++c)
+    for (uint8_t c = 1; c <= 80; ++c) {
         PcModelSetCell(c, 2, static_cast<uint16_t>(0x1E00 | (0x30 + c % 40)));
+    }
     PcModelCopyRowCells(2, 3, 5, 8);
     PcModelFillRowCells(4, 79, 80, 0x4F2A);
     for (uint8_t c = 1; c <= 80; ++c) {
@@ -524,14 +530,16 @@ TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
 // names none.
 TEST(PcModelChangedRows, NameTheRowAMovedRowCameFrom) {
     PcModelReset(AdapterKind::Vga, 25);
-    for (uint8_t r = 1; r <= 25; ++r)
+    for (uint8_t r = 1; r <= 25; ++r) {
         PcModelFillRowCells(r, 1, 80, static_cast<uint16_t>(0x0740 + r));
+    }
     bool changed[25];
     uint8_t movedFrom[25];
     PcModelTakeChangedRows(changed, 25, movedFrom);
-    for (uint8_t r = 2; r < 10; ++r)
+    for (uint8_t r = 2; r < 10; ++r) {
         PcModelCopyRowCells(static_cast<uint8_t>(r + 1), r, 1, 80);  // rows 3..10 up one
-    PcModelCopyRowCells(3, 12, 1, 80);                               // row 3 holds old row 4
+    }
+    PcModelCopyRowCells(3, 12, 1, 80);  // row 3 holds old row 4
     PcModelFillRowCells(14, 1, 80, 0x1F20);
     PcModelCopyRowCells(14, 15, 1, 80);  // from a row changed in place
     PcModelCopyRowCells(20, 16, 1, 40);  // half a row

@@ -95,12 +95,12 @@ const KeyCase KeyCases[] = {
      "\x1b"
      "0",
      Ext(0x81)},
-    {"any", "Alt-Enter", "\x1b\r", Ext(0x1C)},
-    {"any", "Alt-Backspace", "\x1b\x7f", Ext(0x0E)},
+    {"any", "Alt-Enter: no key on a PC", "\x1b\r", None},
+    {"any", "Alt-Backspace: no key on a PC", "\x1b\x7f", None},
     {"any", "Esc Esc", "\x1b\x1b", Chars{27, 27}},
     {"any", "Esc then Ctrl-A", "\x1b\x01", Chars{27, 1}},
     {"any", "Esc then Alt-X", "\x1b\x1bx", Chars{27, 0, 0x2D}},
-    {"any", "Esc then Alt-[", "\x1b\x1b[", Chars{27, 0, 0x1A}},
+    {"any", "Esc then Alt-[ (no key on a PC)", "\x1b\x1b[", Chars{27}},
     // xterm and xterm-256color, normal and application cursor modes.
     {"xterm", "Up", "\x1b[A", Ext(0x48)},
     {"xterm", "Down", "\x1b[B", Ext(0x50)},
@@ -143,11 +143,11 @@ const KeyCase KeyCases[] = {
     {"xterm", "Ctrl-Home", "\x1b[1;5H", Ext(0x77)},
     {"xterm", "Ctrl-End", "\x1b[1;5F", Ext(0x75)},
     {"xterm", "Ctrl-Left", "\x1b[1;5D", Ext(0x73)},
-    {"xterm", "Alt-Up", "\x1b[1;3A", Ext(0x98)},
+    {"xterm", "Alt-Up: no key on a PC", "\x1b[1;3A", None},
     {"xterm", "Shift-Up stays Up", "\x1b[1;2A", Ext(0x48)},
     {"xterm", "Shift-Tab", "\x1b[Z", Ext(0x0F)},
-    {"xterm", "F11", "\x1b[23~", Ext(0x85)},
-    {"xterm", "F12", "\x1b[24~", Ext(0x86)},
+    {"xterm", "F11: no key on a PC", "\x1b[23~", None},
+    {"xterm", "F12: no key on a PC", "\x1b[24~", None},
     {"xterm", "old SS3 modifier form", "\x1bO2R", Ext(0x56)},
     {"xterm", "modifyOtherKeys Alt-d", "\x1b[27;3;100~", Ext(0x20)},
     {"xterm", "modifyOtherKeys Ctrl-DEL has no key", "\x1b[27;5;127~", None},
@@ -179,7 +179,7 @@ const KeyCase KeyCases[] = {
     {"rxvt", "End", "\x1b[8~", Ext(0x4F)},
     {"rxvt", "Ctrl-PgUp", "\x1b[5^", Ext(0x84)},
     {"rxvt", "Ctrl-PgDn", "\x1b[6^", Ext(0x76)},
-    {"rxvt", "Ctrl-Up", "\x1bOa", Ext(0x8D)},
+    {"rxvt", "Ctrl-Up: no key on a PC", "\x1bOa", None},
     {"rxvt", "Shift-Down", "\x1b[b", Ext(0x50)},
     {"rxvt", "Alt-Up comes as Up", "\x1b\x1b[A", Ext(0x48)},
     {"rxvt", "Alt-F1 comes as F1", "\x1b\x1b[11~", Ext(0x3B)},
@@ -294,11 +294,11 @@ const TimingCase TimingCases[] = {
      Ext(0x48)},
     {"sequence cut off by the timeout", {{0x1B, 0}, {'[', 1}, {'1', 2}}, 2 + Late, None},
     {"ESC O alone is Alt-O", {{0x1B, 0}, {'O', 1}}, 1 + Late, Ext(0x18)},
-    {"ESC [ alone is Alt-[", {{0x1B, 0}, {'[', 1}}, 1 + Late, Ext(0x1A)},
+    {"ESC [ alone is Alt-[, which a PC's read skips", {{0x1B, 0}, {'[', 1}}, 1 + Late, None},
     {"A late byte after an ESC [ starts afresh",
      {{0x1B, 0}, {'[', 1}, {'A', 1 + Late}},
      1 + Late,
-     Chars{0, 0x1A, 'A'}},
+     Char('A')},
     {"clock that wraps", {{0x1B, 0xFFFFFFF0u}}, 0xFFFFFFF0u + Late, Char(27)},
     {"incomplete UTF-8 dropped at the timeout", {{0xE2, 0}, {0x96, 1}}, 1 + Late, None},
 };
@@ -444,11 +444,11 @@ const AddedCase AddedCases[] = {
      "\x1b[Az",
      Ext(0x84)},
     {"one that a longer one begins counts at once",
-     {{"\x1b[99z", 0x84}, {"\x1b[9", 0x85}},
+     {{"\x1b[99z", 0x84}, {"\x1b[9", 0x3C}},
      "\x1b[9",
-     Ext(0x85)},
+     Ext(0x3C)},
     {"ones that differ in a byte are not taken",
-     {{"\x1b[7", 0x85}, {"\x1b[9", 0x86}},
+     {{"\x1b[7", 0x3C}, {"\x1b[9", 0x3D}},
      "\x1b[8~",
      Ext(0x4F)},
 };
@@ -539,13 +539,103 @@ TEST(KeyDecoder, FedNoMoreThanItsRoomItLosesNoKey) {
     EXPECT_EQ(got, wanted);
 }
 
-// The scan codes a PC keyboard gives for the keys the decoder knows.
+// A front whose screen cannot be seen keeps only the Escs among the waiting
+// keys: an extended key goes whole (its scan code is not left behind as a
+// character), and the Escs stay in order, also where the ring has wrapped.
+TEST(KeyDecoder, DropsAllButEscForAScreenThatCannotBeSeen) {
+    for (size_t taken : {size_t{0}, KeyQueueBytes - 3}) {
+        SCOPED_TRACE(taken);
+        KeyDecoder d;
+        KeyDecoderReset(d, true);
+        for (size_t i = 0; i < taken; ++i) {
+            KeyDecoderFeed(d, 'x', 0);
+            KeyDecoderTake(d);
+        }
+        for (char c : std::string("a\x1b[B\x1b\x1b\x1bOPb")) {
+            KeyDecoderFeed(d, static_cast<uint8_t>(c), 0);
+        }
+        KeyDecoderTick(d, 1000);  // the lone Esc after Down
+        KeyDecoderFeed(d, 0x1B, 2000);
+        KeyDecoderTick(d, 3000);
+        EXPECT_EQ(KeyDecoderDropAllButEsc(d), 4u);  // a, Down, F1, b
+        EXPECT_EQ(Drain(d), (Chars{27, 27}));
+    }
+}
+
+// The extended keys a PC's BIOS keyboard read (int 16h AH=00h) returns, as
+// the BIOS's own tables give them: Ctrl-@ 03h, Shift-Tab 0Fh, the Alt letters
+// 10h-19h, 1Eh-26h and 2Ch-32h, F1-F10 3Bh-44h, the cursor block (47h-53h
+// without the keypad's 4Ah, 4Ch and 4Eh), Shift-, Ctrl- and Alt-F1..F10
+// 54h-71h, Ctrl-PrtSc 72h, Ctrl with Left, Right, End, PgDn and Home 73h-77h,
+// Alt-1..Alt-= 78h-83h and Ctrl-PgUp 84h. That read skips what only a 101-key
+// keyboard gives (F11, F12, Alt-[, Alt-Enter, Ctrl-Up, Alt-Home, ...).
 bool IsPcScanCode(uint8_t s) {
-    return (s >= 0x0E && s <= 0x1C && s != 0x1D) || (s >= 0x1E && s <= 0x29) ||
-           (s >= 0x2B && s <= 0x35) || (s >= 0x3B && s <= 0x44) ||
+    return s == 0x03 || (s >= 0x0F && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
+           (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) ||
            (s >= 0x47 && s <= 0x53 && s != 0x4A && s != 0x4C && s != 0x4E) ||
-           (s >= 0x54 && s <= 0x71) || (s >= 0x73 && s <= 0x8D) || (s >= 0x91 && s <= 0x93) ||
-           (s >= 0x97 && s <= 0xA3 && s != 0x9A && s != 0x9C && s != 0x9E) || s == 0xA5;
+           (s >= 0x54 && s <= 0x84);
+}
+
+// Every sequence form the decoder knows, with every modifier parameter:
+// xterm's CSI and SS3 keys, the rxvt and linux console forms, Alt with every
+// byte, xterm's modifyOtherKeys, and every single byte.
+std::vector<std::string> EveryKnownSequence() {
+    std::vector<std::string> all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all.push_back(std::string(1, static_cast<char>(byte)));
+        all.push_back(std::string("\x1b") + static_cast<char>(byte));
+        all.push_back(std::string("\x1bO") + static_cast<char>(byte));
+    }
+    const std::string letters = "ABCDFHPQRSZabcd";
+    for (int modifiers = 1; modifiers <= 16; ++modifiers) {
+        std::string m = std::to_string(modifiers);
+        for (char final : letters) {
+            all.push_back("\x1b[1;" + m + final);
+            all.push_back("\x1b[" + m + final);
+            all.push_back("\x1bO" + m + final);
+        }
+        for (int number = 1; number <= 34; ++number) {
+            std::string n = std::to_string(number);
+            all.push_back("\x1b[" + n + ";" + m + "~");
+            for (const char* final : {"~", "^", "$", "@"}) {
+                all.push_back("\x1b[" + n + final);
+                all.push_back("\x1b\x1b[" + n + final);
+            }
+        }
+        for (int c = 1; c < 0x7F; ++c) {
+            all.push_back("\x1b[27;" + m + ";" + std::to_string(c) + "~");
+        }
+    }
+    for (char c = 'A'; c <= 'E'; ++c) {
+        all.push_back(std::string("\x1b[[") + c);
+    }
+    return all;
+}
+
+// The decoder hands on no key that a PC's keyboard read would not return, so
+// a key does the same on a host and on DOS (Alt-] is no Esc at a print job's
+// cancel poll); the keys the PC has still come through.
+TEST(KeyDecoder, GivesOnlyTheExtendedKeysAPcKeyboardReadReturns) {
+    std::vector<bool> given(256, false);
+    for (const std::string& bytes : EveryKnownSequence()) {
+        Chars out = Decode(bytes);
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out[i] != 0) {
+                continue;
+            }
+            ASSERT_LT(i + 1, out.size()) << "an extended key without its scan code";
+            uint8_t scan = out[++i];
+            EXPECT_TRUE(IsPcScanCode(scan)) << "scan code " << std::hex << int(scan) << " from "
+                                            << ::testing::PrintToString(bytes);
+            given[scan] = true;
+        }
+    }
+    for (int scan = 0; scan < 256; ++scan) {
+        // Ctrl-@ and Ctrl-PrtSc come from no terminal.
+        if (IsPcScanCode(static_cast<uint8_t>(scan)) && scan != 0x03 && scan != 0x72) {
+            EXPECT_TRUE(given[scan]) << "no sequence gives scan code " << std::hex << scan;
+        }
+    }
 }
 
 TEST(KeyDecoder, RandomBytesGiveOnlyWholeKeysAndEscStillWorks) {

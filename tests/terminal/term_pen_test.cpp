@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host/terminal/term_pen.h"
-#include "tests/term_test_terminals.h"
+#include "tests/terminal/term_test_terminals.h"
 
 namespace {
 

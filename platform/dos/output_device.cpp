@@ -1,10 +1,11 @@
-// The output device on a real PC, through DOS file handles: "LPT1" opens the
-// DOS printer device, any other name a file, created or emptied. The channel
-// over it (platform/output_channel.cpp) buffers file bytes and keeps the
-// error state.
-#include "platform/output_target.h"
-#include "platform/dos/dos_calls.h"
+// The output device on a real PC, through DOS file handles, and whether a
+// name exists (OutputNameExists of platform/output_target.h): "LPT1" opens
+// the DOS printer device, any other name a file, created or emptied. The
+// channel over it (platform/output_channel.cpp) buffers file bytes and keeps
+// the error state.
 #include "platform/output_device.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/output_target.h"
 
 namespace {
 

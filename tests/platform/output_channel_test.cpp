@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "platform/bios.h"
-#include "platform/host/host.h"
+#include "platform/host/output_activity.h"
 #include "platform/host/printer_device.h"
 #include "print/print_job.h"
 #include "tests/output_test_support.h"

@@ -293,6 +293,23 @@ TEST(ConsoleBreak, EndsTheProgramWithCaretCAndCode255) {
     }
 }
 
+// The end's guard against starting again lasts only while its Ctrl-Break is
+// pending: once no request is, a later Ctrl-Break ends the program again
+// even with no start-up or reset between.
+TEST(ConsoleBreak, ALaterBreakEndsAgainOnceTheFirstIsNoLongerPending) {
+    ScriptReset(AdapterKind::Vga, 25);
+    ConsoleStartUp();
+    ScriptRequestBreak();
+    ASSERT_EQ(ScriptRun(WriteSomething).End, ScriptEnd::Exited);
+    ScriptWithdrawBreak();
+    EXPECT_EQ(ScriptRun(WriteSomething).End, ScriptEnd::Returned);
+    ScriptRequestBreak();
+    ScriptOutcome outcome = ScriptRun(WriteSomething);
+    EXPECT_EQ(outcome.End, ScriptEnd::Exited);
+    EXPECT_EQ(outcome.ExitCode, 255);
+    EXPECT_EQ(std::string(ScriptConsoleText()), "^C\r\nx^C\r\n");
+}
+
 TEST(ConsoleBreak, ConsoleWorksAgainAfterAReset) {
     ScriptReset(AdapterKind::Vga, 25);
     ConsoleStartUp();

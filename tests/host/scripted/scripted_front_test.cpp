@@ -64,8 +64,9 @@ TEST_F(ScriptedFront, TypedAheadKeysAreReleasedAsOneBurst) {
     EXPECT_EQ(ReadCharacter(), 'x');
     EXPECT_FALSE(KeyAvailable());
     std::vector<uint8_t> burst;
-    while (KeyAvailable())
+    while (KeyAvailable()) {
         burst.push_back(ReadCharacter());
+    }
     EXPECT_EQ(burst, (std::vector<uint8_t>{'1', '2', 0, 0x3B}));
     EXPECT_EQ(ScriptKeysLeft(), 1u);
     EXPECT_TRUE(KeyAvailable());
@@ -82,17 +83,20 @@ TEST_F(ScriptedFront, KeysPressedDuringADelayWaitForTheNextRead) {
 }
 
 void ReadForever() {
-    for (;;)
+    for (;;) {
         ReadCharacter();
+    }
 }
 
 uint32_t KeysRead;
 void CountKeysUntilEsc() {
     for (;;) {
-        while (!KeyAvailable())
+        while (!KeyAvailable()) {
             DosIdle();
-        if (ReadCharacter() == 27)
+        }
+        if (ReadCharacter() == 27) {
             ExitProgram(3);
+        }
         ++KeysRead;
     }
 }
@@ -101,14 +105,16 @@ void CountKeysUntilEsc() {
 uint32_t Polls;
 void PollWhilePrinting() {
     for (Polls = 0; Polls < 50000; ++Polls) {
-        if (KeyAvailable())
+        if (KeyAvailable()) {
             ReadCharacter();
+        }
     }
 }
 
 void PollForever() {
-    for (;;)
+    for (;;) {
         KeyAvailable();
+    }
 }
 
 void ReturnAtOnce() {}

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/front.h"
-#include "platform/host/host.h"
+#include "platform/host/host_process.h"
 #include "platform/process.h"
 
 namespace {
@@ -22,10 +22,12 @@ void (*CloseBeforeExit)() = nullptr;
 
 void SetCommandLine(int argc, const char* const* argv) {
     CommandLine.clear();
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         CommandLine.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    if (CommandLine.empty())
+    }
+    if (CommandLine.empty()) {
         CommandLine.emplace_back("docreader");
+    }
 }
 
 uint8_t ParamCount() {
@@ -36,12 +38,14 @@ uint8_t ParamCount() {
 // Index 0 gives the program's name, as DOS does; an index past the last
 // parameter gives the empty text.
 uint8_t ParamStr(uint8_t index, char* buffer) {
-    if (index > ParamCount())
+    if (index > ParamCount()) {
         return 0;
+    }
     const std::string& param = CommandLine[index];
     size_t length = param.size() > MaxParamLength ? MaxParamLength : param.size();
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < length; ++i) {
         buffer[i] = param[i];
+    }
     return static_cast<uint8_t>(length);
 }
 
