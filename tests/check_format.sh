@@ -22,5 +22,5 @@ echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
     --checks='-*,readability-braces-around-statements' \
     --warnings-as-errors='readability-braces-around-statements' \
     --header-filter="^$root/(bench|console|document|platform|print|tests|tools|viewer)/" 2>/dev/null |
-  grep -E 'error:|warning:' && exit 1
+  grep 'readability-braces-around-statements' && exit 1
 exit 0

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 #include "tools/utf8.h"
 
 namespace builder {

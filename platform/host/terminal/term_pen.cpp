@@ -3,8 +3,8 @@
 
 #include <cwchar>
 
+#include "document/code_page_437.h"
 #include "platform/host/terminal/term_colours.h"
-#include "platform/host/terminal/term_glyphs.h"
 #include "platform/host/terminal/term_params.h"
 
 namespace {

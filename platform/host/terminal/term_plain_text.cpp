@@ -3,7 +3,7 @@
 // with its digits take no place), but every line whole, however long.
 #include "platform/host/terminal/term_plain_text.h"
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 
 namespace {
 

@@ -2,10 +2,13 @@
 // wanted and returns the bytes that bring the one to the other, scrolling
 // rows that moved, merging colour changes, erasing runs of blanks and taking
 // the cheapest cursor moves. It only appends to its output: the caller sends
-// the bytes.
+// the bytes. term_present.cpp decides what each frame sends, the row drawer
+// (term_row.cpp) draws a row, and term_scroll_plan.cpp plans and sends a
+// scroll.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/host/terminal/term_capabilities.h"
@@ -29,6 +32,30 @@ constexpr int ThreePensOrMore = -2;
 struct RowPens {
     int First = NoPen;
     int Second = NoPen;
+};
+
+// Room a frame works in, kept from frame to frame so that presenting
+// allocates nothing once the sizes are reached. What is in it means nothing
+// once the frame is sent.
+struct PresentRoom {
+    // The bytes of one move, pen change, erase or scroll being built.
+    std::string Sequence;
+    // The pen-after-pen trial: the output and the rows shown as they stood
+    // before it and after the row-after-row way.
+    std::string BeforeBytes, ByRowsBytes;
+    std::vector<Look> ShownBefore, ShownByRows;
+    // The pens of the changed cells, each row's span of changes and its pens.
+    std::vector<Pen> Pens;
+    std::vector<Span> Spans;
+    std::vector<RowPens> RowPensSeen;
+    // The scroll plan: the frame before's keys, draw costs and which were
+    // known (traded with the Presenter's own), the keys of the rows shown and
+    // each row's cost of an update in place.
+    std::vector<uint64_t> KeysBefore, ShownKeys;
+    std::vector<int> DrawCostsBefore, UpdateCosts;
+    std::vector<char> KeyKnownBefore;
+    // Per row: nothing more to send; sent this frame (to settle afterwards).
+    std::vector<char> Done, Touched;
 };
 
 // What the presenter knows of the terminal.
@@ -63,16 +90,8 @@ struct Presenter {
     int TermColumns = 0;
     // The bytes chosen and not sent yet.
     TermOutput Out;
-    // Room a frame works in, kept from frame to frame so that presenting
-    // allocates nothing once the sizes are reached.
-    std::string Scratch, BeforeBytes, ByRowsBytes;
-    std::vector<Look> ShownBefore, ShownByRows;
-    std::vector<Pen> Pens;
-    std::vector<Span> Spans;
-    std::vector<RowPens> RowPensSeen;
-    std::vector<uint64_t> KeysBefore, ShownKeys;
-    std::vector<int> DrawCostsBefore, UpdateCosts;
-    std::vector<char> KeyKnownBefore, Done, Touched;
+    // Room a frame works in (nothing in it carries over to the next frame).
+    PresentRoom Room;
 };
 
 struct Frame {

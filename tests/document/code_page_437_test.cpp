@@ -1,11 +1,11 @@
-// Code page 437 glyphs in the terminal: the Unicode code points, the ASCII
-// stand-ins, and the way back from a typed character.
+// Code page 437 as a host shows it: the Unicode code points, the ASCII
+// stand-ins, and the way back from a character.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 437 glyph tables.
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 
 namespace {
 
