@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/host/terminal/term_glyphs.h"
+#include "document/code_page_437.h"
 #include "tools/byte_meanings.h"
 #include "tools/utf8.h"
 
