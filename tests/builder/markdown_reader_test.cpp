@@ -239,14 +239,15 @@ std::string ReadAll(const std::string& path) {
     return all.str();
 }
 
-// The README as a whole is bigger than a reader holds; its longest run of
-// sections that builds gets a menu whose digits lead to them.
+// The README as a whole is bigger than a reader holds; of its sections, as
+// many as build together, the smallest first (in the README's order), make a
+// reader whose menu's digits lead to them.
 TEST_F(MarkdownReader, TheProjectsReadmeGivesAMenuOfItsSections) {
     const std::string readme = ReadAll(README_FILE);
     ASSERT_FALSE(readme.empty());
     EXPECT_EQ(Build(README_FILE), 1);
     EXPECT_NE(Messages_.find("the largest sections: "), std::string::npos) << Messages_;
-    // Where its sections start: "## " lines outside fenced code.
+    // Its sections: from a "## " line outside fenced code to the next.
     std::vector<size_t> starts;
     bool fenced = false;
     for (size_t at = 0; at < readme.size();) {
@@ -258,18 +259,32 @@ TEST_F(MarkdownReader, TheProjectsReadmeGivesAMenuOfItsSections) {
         at = end + 1;
     }
     starts.push_back(readme.size());
-    std::string best;
-    for (size_t first = 0; first + 1 < starts.size(); ++first) {
-        for (size_t end = first + 3; end < starts.size(); ++end) {
-            const std::string run =
-                "# docreader\n\n" + readme.substr(starts[first], starts[end] - starts[first]);
-            if (run.size() > best.size() && Build(WriteInput(run)) == 0) {
-                best = run;
-            }
+    std::vector<size_t> bySize;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        bySize.push_back(i);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+        return starts[a + 1] - starts[a] < starts[b + 1] - starts[b];
+    });
+    auto textOf = [&](const std::vector<bool>& chosen) {
+        std::string text = "# docreader\n\n";
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            text += chosen[i] ? readme.substr(starts[i], starts[i + 1] - starts[i]) : "";
+        }
+        return text;
+    };
+    std::vector<bool> chosen(starts.size() - 1, false);
+    size_t count = 0;
+    for (size_t i : bySize) {
+        chosen[i] = true;
+        if (Build(WriteInput(textOf(chosen))) == 0) {
+            ++count;
+        } else {
+            chosen[i] = false;
         }
     }
-    ASSERT_FALSE(best.empty()) << "no three sections of the README build";
-    ASSERT_EQ(Build(WriteInput(best)), 0) << Messages_;
+    ASSERT_GE(count, 3u) << "fewer than three sections of the README build together";
+    ASSERT_EQ(Build(WriteInput(textOf(chosen))), 0) << Messages_;
     ExpectMenuLeadsToHeadings(*this, "README");
 }
 
