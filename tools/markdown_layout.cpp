@@ -19,6 +19,9 @@ constexpr unsigned ScreenColumns = 80;
 constexpr unsigned CodeIndent = 2;
 constexpr unsigned TabColumns = 8;
 constexpr size_t MenuDigits = 9;
+// Lists and quotes nested deeper than this many columns indent no further:
+// the text keeps half the screen.
+constexpr unsigned DeepestIndent = ScreenColumns / 2;
 
 constexpr char DoubleRule = '\xCD';                   // ═
 constexpr char SingleRule = '\xC4';                   // ─
@@ -51,7 +54,7 @@ class Emitter {
         for (const Frame& frame : Frames_) {
             used += static_cast<unsigned>(frame.Rest.size());
         }
-        return used + 1 >= ScreenColumns ? 1 : ScreenColumns - used;
+        return ScreenColumns - std::min(used, DeepestIndent);
     }
     size_t Count() const { return Lines.size(); }
     // The body line the next line will be.
@@ -69,6 +72,7 @@ class Emitter {
             prefix += frame.Used ? frame.Rest : frame.First;
             frame.Used = true;
         }
+        prefix.resize(std::min<size_t>(prefix.size(), DeepestIndent));
         Add(content.empty() ? TrimmedEnd(prefix) : prefix + content, source);
         AtStart_ = false;
     }
@@ -95,6 +99,7 @@ class Emitter {
             for (const Frame& frame : Frames_) {
                 blank += frame.Rest;
             }
+            blank.resize(std::min<size_t>(blank.size(), DeepestIndent));
             Add(TrimmedEnd(blank), source);
             Gap_ = false;
         }

@@ -167,6 +167,25 @@ TEST_F(Markdown, ListItemsHangAndNestedContentIndents) {
     }
 }
 
+// Quotes and lists nested deeper than half the screen indent no further.
+TEST_F(Markdown, DeepNestingKeepsHalfTheScreenForTheText) {
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+    const Laid laid = Lay(std::string(44, '>') + " " + words + "\n\n" +
+                          "- a\n  - b\n    - c\n      - d\n        - e\n          - f\n"
+                          "            - g\n              - h\n                - i\n"
+                          "                  - j\n                    - k " +
+                          words);
+    ASSERT_TRUE(laid.Ok);
+    for (const std::string& line : laid.Body) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    std::string bars;
+    for (int n = 0; n < 20; ++n) {
+        bars += "\xB3 ";
+    }
+    EXPECT_EQ(laid.Body[0], bars + words.substr(0, 39));
+}
+
 TEST_F(Markdown, ACodeLineTooWideIsCutWithAMarkAndAWarning) {
     const Laid laid =
         Lay("text\n\n```\n" + std::string(79, 'x') + "\n" + std::string(78, 'y') + "\n```\n");
