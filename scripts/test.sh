@@ -11,12 +11,15 @@
 #   fuzz      a short run of each fuzz target (scripts/fuzz.sh)
 #   dos       DOCREADER.COM (scripts/build-dos.sh) run in DOSBox on four
 #             machine types and compared with the host build
+#   web       the reader's web page in headless chromium: the DOS stage's
+#             scenarios compared with the host build, and the page's own
+#             tests (tests/web/)
 # With no argument every stage runs, in that order; with stage names only
 # those run. DOCREADER_JOBS sets the parallel jobs (default: every core).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DOCREADER_JOBS:-$(nproc)}
-all_stages=(build e2e sanitize valgrind fuzz dos)
+all_stages=(build e2e sanitize valgrind fuzz dos web)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -73,7 +76,15 @@ stage_dos() {
   echo "== DOCREADER.COM in DOSBox on four machine types, against the host build"
   "$root/scripts/build-dos.sh"
   normal_build
+  # mtools makes the nearly full disk image of the full-disk scenario.
+  "$root/scripts/install-missing.sh" mtools
   "$root/tests/dos/run_dosbox_tests.sh" "$root/build" "$root/build-dos"
+}
+
+stage_web() {
+  echo "== the reader's web page in headless chromium, against the host build"
+  normal_build
+  "$root/tests/web/run_web_tests.sh" "$root/build"
 }
 
 for stage in "${stages[@]}"; do

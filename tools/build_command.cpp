@@ -15,6 +15,7 @@
 #include "tools/colour_checks.h"
 #include "tools/document_checks.h"
 #include "tools/file_io.h"
+#include "tools/html_page.h"
 #include "tools/line_wrap.h"
 #include "tools/markdown.h"
 #include "tools/markup.h"
@@ -29,6 +30,7 @@ const char Help[] =
     R"(Usage: docreader-build [options] INPUT OUTPUT
        docreader-build [options] --preview INPUT
        docreader-build --extract READER [--markup | --raw] [OUTPUT]
+       docreader-build --html [options] INPUT OUTPUT.html
        docreader-build [options] --markdown README.md OUTPUT
 
 Writes the text file INPUT (- for standard input) into a copy of the reader
@@ -65,12 +67,22 @@ Options:
                  (background * 16 + foreground), as delivered 0F,0E,70.
                  A colour number on the reader's command line (0..18)
                  picks one of its own schemes instead.
+  --html         write OUTPUT as a web page that shows the text in the
+                 browser: one file with nothing to fetch, which opens from
+                 disk. The page copied is --reader (a page made by the
+                 build, docreader-page.html) or else the page installed
+                 with docreader-build ()" DOCREADER_INSTALLED_PAGE R"(), or
+                 docreader-page.html beside docreader-build.
   --print        offer printing (for a text without a header line).
   --file         offer printing and writing to a file (likewise).
   --preview INPUT
                  build INPUT into a temporary reader, run it here in the
                  terminal, and delete it when it ends, also when a break
-                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder.
+                 signal (SIGINT, SIGTERM, SIGHUP) ends it or the builder
+                 (the signal goes on to the reader, which gives the
+                 terminal back first). Ctrl-Z stops both, and fg brings
+                 the reader back. A DOS reader (--reader NAME.COM) runs in
+                 DOSBox instead, in a window of its own.
   --extract READER
                  write the document that READER holds to OUTPUT (- or none:
                  standard output) as UTF-8 with LF line ends, every byte the
@@ -106,6 +118,8 @@ The markup (--markup):
   {b}bold{/b}  {u}underlined{/u}  {i}italic{/i}
                  on screen all three show in the highlight colour; the
                  printer prints them bold, underlined and in italics.
+                 The screen has one highlight, which every closing tag
+                 ends: in {b}a {u}b{/u} c{/b}, c shows in the normal colour.
   {>42}          a link to line 42 of the built reader's body (the line after
                  the header is 1). Wrapping adds lines: a numeric link keeps
                  its number, with a warning when wrapping has moved the line
@@ -151,7 +165,8 @@ not read. Messages show control characters escaped, as \x1B or U+009B.
 Warnings (exit status 0): a link to a line that does not exist, a line wider
 than the 80 columns of the screen (with --no-wrap or --raw), a first byte F
 or P (only the lower-case letters open a header), a highlight never switched
-off, style codes on the title row (shown there as glyphs), LF bytes in a
+off, style tags that nest, cross or close nothing (each says what the screen
+shows), style codes on the title row (shown there as glyphs), LF bytes in a
 --raw text, a colour whose foreground is its background or differs from it
 only in brightness.
 )";
@@ -163,6 +178,7 @@ struct Options {
     std::string Reader;
     std::string Preview;
     bool Extract = false;
+    bool Html = false;
     bool Raw = false;
     bool Markup = false;
     bool Markdown = false;
@@ -256,6 +272,8 @@ bool SetOption(const std::string& arg, const std::string& value, Options& option
         options.File = true;
     } else if (arg == "--extract") {
         options.Extract = true;
+    } else if (arg == "--html") {
+        options.Html = true;
     } else if (arg == "--reader") {
         options.Reader = value;
     } else if (arg == "--preview") {
@@ -280,6 +298,9 @@ bool CheckCombination(const Options& options, std::ostream& err) {
         return Refuse(err, options.Extract ? "--extract takes --markup or --raw, not both"
                                            : "--raw and --markup do not go together: --raw "
                                              "takes the bytes as they are");
+    }
+    if (options.Html && (options.Extract || !options.Preview.empty())) {
+        return Refuse(err, "--html writes a page; it does not go with --extract or --preview");
     }
     if (options.Extract) {
         if (options.Files.empty() || options.Files.size() > 2 || !options.Reader.empty() ||
@@ -374,12 +395,25 @@ bool LocateBlock(const std::string& path, const std::vector<uint8_t>& file, size
     return true;
 }
 
+// A reader program, or the reader's page: then `file` is the page's module
+// and `page` the page around it (empty for a program).
 bool ReadReader(const std::string& path, std::vector<uint8_t>& file, size_t& offset,
-                std::ostream& err) {
+                std::ostream& err, std::vector<uint8_t>* page = nullptr) {
     std::string error;
     if (!ReadFileUpTo(path, ReaderReadLimit, file, error)) {
         Say(err, Where(path) + "error: cannot read the reader: " + error);
         return false;
+    }
+    if (IsReaderPage(file)) {
+        std::vector<uint8_t> module;
+        if (!ReadPageModule(file, module, error)) {
+            Say(err, Where(path) + "error: " + error);
+            return false;
+        }
+        if (page != nullptr) {
+            *page = file;
+        }
+        file = module;
     }
     return LocateBlock(path, file, offset, err);
 }
@@ -490,7 +524,10 @@ bool SameFileAs(const OutputPlan& plan, const std::string& other, const char* ro
 
 // The reader to copy: --reader, or the default reader (file_io.h).
 std::string ReaderPath(const Options& options) {
-    return options.Reader.empty() ? DefaultReader() : options.Reader;
+    if (!options.Reader.empty()) {
+        return options.Reader;
+    }
+    return options.Html ? DefaultPage() : DefaultReader();
 }
 
 bool PlanNamedOutput(const std::string& path, OutputPlan& plan, std::ostream& err) {
@@ -537,11 +574,11 @@ BlockContents ContentsFor(const Options& options, const std::string& input,
     return contents;
 }
 
-int RunPreviewOf(const std::vector<uint8_t>& file, std::ostream& err) {
+int RunPreviewOf(const std::vector<uint8_t>& file, const std::string& reader, std::ostream& err) {
     std::string error;
-    const int status = RunPreview(file, error);
+    const int status = RunPreview(file, reader, error);
     if (status < 0) {
-        Say(err, "docreader-build: error: the preview: " + error);
+        Say(err, "docreader-build: " + error);
         return Failure;
     }
     return status;
@@ -561,8 +598,15 @@ int Build(const Options& options, std::ostream& err) {
         }
     }
     std::vector<uint8_t> file;
+    std::vector<uint8_t> page;
     size_t offset = 0;
-    if (!ReadReader(reader, file, offset, err)) {
+    if (!ReadReader(reader, file, offset, err, &page)) {
+        return Failure;
+    }
+    if (options.Html != !page.empty()) {
+        Say(err, Where(reader) + "error: " +
+                     (options.Html ? "--html copies the reader's page, and this is no page"
+                                   : "this is the reader's page: give --html to build a page"));
         return Failure;
     }
     std::string document;
@@ -577,7 +621,10 @@ int Build(const Options& options, std::ostream& err) {
         Say(err, "docreader-build: warning: --colours: " + warning);
     }
     PatchBlock(file, offset, ContentsFor(options, input, document, err));
-    return preview ? RunPreviewOf(file, err) : WritePlanned(plan, file, true, err);
+    if (options.Html) {
+        return WritePlanned(plan, WritePageModule(page, file), false, err);
+    }
+    return preview ? RunPreviewOf(file, reader, err) : WritePlanned(plan, file, true, err);
 }
 
 bool WriteStandardOutput(std::ostream& out, const std::string& text, std::ostream& err) {

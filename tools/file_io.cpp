@@ -322,4 +322,15 @@ std::string DefaultReader() {
     return own + "/docreader";
 }
 
+std::string DefaultPage() {
+    std::string own = OwnDirectory();
+    own = own.empty() ? "." : own;
+    const std::string installed = own + "/" DOCREADER_INSTALLED_PAGE;
+    struct stat status;
+    if (stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        return installed;
+    }
+    return own + "/docreader-page.html";
+}
+
 }  // namespace builder

@@ -75,4 +75,10 @@ std::string OwnDirectory();
 // folder.
 std::string DefaultReader();
 
+// The page to copy for --html when none is named: the page installed beside
+// the bare reader (DOCREADER_INSTALLED_PAGE, relative to the builder's
+// directory), else docreader-page.html beside the builder, as in the build
+// folder.
+std::string DefaultPage();
+
 }  // namespace builder

@@ -7,6 +7,7 @@
 
 #include "tools/byte_meanings.h"
 #include "tools/document_checks.h"
+#include "tools/style_tag_checks.h"
 
 namespace builder {
 namespace {
@@ -70,6 +71,7 @@ struct Expansion {
     std::map<std::string, Label> Labels;
     std::vector<PendingLink> Pending;
     std::vector<Diagnostic> TitleTags;  // warnings, if the first line is a header
+    std::vector<StyleTagPlace> StyleTagsMet;
     unsigned Line = 1;
     size_t LineStart = 0;
     bool AfterLink = false;
@@ -140,6 +142,8 @@ size_t ExpandTag(Expansion& expansion, size_t i) {
     // A style byte ends a link's digits; a label adds no byte, so a digit
     // after {>x}{#y} still joins the link.
     if (style != std::end(StyleTags)) {
+        expansion.StyleTagsMet.push_back(
+            {expansion.Text.size(), expansion.Line, expansion.ColumnOf(i)});
         expansion.Text.push_back(style->Code);
         expansion.AfterLink = false;
     } else if (tag.size() > 1 && (tag[0] == '>' || tag[0] == '#') &&
@@ -192,9 +196,16 @@ bool ExpandMarkup(const std::string& source, MarkedDocument& document,
         const bool opensTag = source[i] == '{' && !(i + 1 < source.size() && source[i + 1] == '{');
         i = opensTag ? ExpandTag(expansion, i) : CopyText(expansion, i);
     }
+    std::vector<StyleTagPlace>& styleTags = expansion.StyleTagsMet;
     if (HasHeaderLine(document.Text)) {
         CheckHeaderLine(expansion, warnings);
+        // The title row shows its tags as glyphs: they switch nothing.
+        styleTags.erase(std::remove_if(styleTags.begin(), styleTags.end(),
+                                       [](const StyleTagPlace& tag) { return tag.Line == 1; }),
+                        styleTags.end());
     }
+    const std::vector<Diagnostic> styleWarnings = StyleTagWarnings(document.Text, styleTags);
+    warnings.insert(warnings.end(), styleWarnings.begin(), styleWarnings.end());
     LinkToLabels(expansion);
     std::stable_sort(errors.begin() + static_cast<long>(before), errors.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {

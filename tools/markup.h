@@ -39,8 +39,9 @@ struct MarkedDocument {
 // error with its line and column for every fault: an unknown or unclosed tag,
 // a bad or doubled label, a link to no label, a label on the header line, a
 // digit right after a link. A highlight tag or link on the header line adds a
-// warning: the title row shows its byte as a glyph. True when there was no
-// error.
+// warning: the title row shows its byte as a glyph; so does a style tag that
+// nests, crosses or closes nothing (style_tag_checks.h), since the screen has
+// one highlight. True when there was no error.
 bool ExpandMarkup(const std::string& source, MarkedDocument& document,
                   std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings);
 

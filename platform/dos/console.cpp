@@ -1,17 +1,28 @@
 // The console services of a real PC that the shared window logic
 // (platform/console_window.cpp) leaves to the target: the start-up with the
 // Ctrl-Break handlers, the mode change through the video BIOS, the keyboard
-// through int 16h and the delay on the BIOS tick.
+// through int 16h, the delay on the BIOS tick, and at the end what the
+// start-up changed.
 #include "platform/console.h"
 
 #include "platform/bios.h"
+#include "platform/console_cells.h"
 #include "platform/console_window.h"
 #include "platform/dos/dos_calls.h"
 
 namespace {
 
-// BIOS data: the timer tick count.
+// BIOS data: the timer tick count and the screen's columns.
 constexpr uint16_t TickCountOffset = 0x006C;
+constexpr uint16_t ColumnsOffset = 0x004A;
+
+// What the start-up found and changed, for the end to put back: a 40-column
+// mode (0 or 1) that the start-up switched to its 80-column twin (NoMode when
+// it switched nothing), the attribute under the cursor and the cursor shape.
+constexpr uint8_t NoMode = 0xFF;
+uint8_t FortyColumnMode = NoMode;
+uint8_t StartAttr = 0x07;
+uint16_t StartCursorShape = 0x0607;
 
 // The scan code of an extended key, handed out by the next read.
 bool ScanCodePending = false;
@@ -19,15 +30,49 @@ uint8_t PendingScanCode = 0;
 
 }  // namespace
 
+// Modes 0 and 1 are 40 columns: the writer's 80-column rows would be
+// garbled there, so they become their 80-column twins, 2 and 3, until the
+// end; the attribute is the one under the cursor before that switch. Every
+// other mode but 7 becomes mode 3.
 void ConsoleStartUp() {
     InstallBreakHandlers();
-    Registers regs = {0x0F00, 0, 0, 0};
+    Registers regs = {0x0300, 0x0000, 0, 0};  // the cursor shape found at start
+    VideoBios(regs);
+    StartCursorShape = regs.CX;
+    regs = {0x0F00, 0, 0, 0};
     VideoBios(regs);
     uint8_t mode = LowByte(regs.AX);
     if (mode > 3 && mode != 7) {
         SetTextMode3();
     }
     WindowStartUp();
+    StartAttr = TextAttr;
+    FortyColumnMode = NoMode;
+    if (mode <= 1) {
+        regs = {MakeWord(0x00, static_cast<uint8_t>(mode + 2)), 0, 0, 0};
+        VideoBios(regs);
+        FortyColumnMode = mode;
+        WindowToWholeScreen();
+    }
+}
+
+// A 40-column mode comes back, its screen cleared in the attribute found at
+// start as the reader's own end clears it. After Ctrl-Break the screen stays
+// as it is, but the cursor the reader hid gets the shape found at start.
+void ConsoleShutDown() {
+    if (FortyColumnMode != NoMode) {
+        Registers regs = {MakeWord(0x00, FortyColumnMode), 0, 0, 0};
+        VideoBios(regs);
+        FortyColumnMode = NoMode;
+        uint16_t cells =
+            static_cast<uint16_t>(FarReadByte(BiosDataSegment, ColumnsOffset) * CellScreenRows());
+        regs = {0x0920, MakeWord(0, StartAttr), cells, 0};
+        VideoBios(regs);
+    }
+    if (BreakRequested()) {
+        Registers regs = {0x0100, 0, StartCursorShape, 0};
+        VideoBios(regs);
+    }
 }
 
 void SetTextMode3() {

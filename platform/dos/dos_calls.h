@@ -36,6 +36,10 @@ void InstallBreakHandlers();
 void RemoveBreakHandlers();
 bool BreakRequested();
 
+// Puts back what the console's start-up changed: a 40-column video mode and,
+// after a Ctrl-Break end, the cursor shape. ExitProgram calls it.
+void ConsoleShutDown();
+
 // The command tail of the PSP, copied at start-up before anything can reuse
 // that part of the PSP (it is also the default disk transfer area).
 void SaveCommandTail();

@@ -28,27 +28,53 @@ uint16_t NearAddress(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// int 21h AX=4400h gives a handle's device information: bit 7 marks a
+// device, bits 0 and 1 the console's input and output. Output to the console
+// would land on the reader's own screen.
+bool IsConsole(uint16_t handle) {
+    DosRegisters regs = {0x4400, handle, 0, 0, false};
+    DosCall(regs);
+    return !regs.Carry && (regs.DX & 0x0080) != 0 && (regs.DX & 0x0003) != 0;
+}
+
+void CloseHandle(uint16_t handle) {
+    DosRegisters regs = {0x3E00, handle, 0, 0, false};
+    DosCall(regs);
+}
+
 }  // namespace
 
-// int 21h AX=4300h reads a name's attributes: it finds read-only and hidden
-// files too, and opens nothing. A device has no attributes to read, but the
-// printer is always there (it opens as a file that exists would).
+// A name exists when it opens for reading (AX=3D00h), read-only and hidden
+// files included; a folder does not open, and the console counts as no
+// file, so that both go straight to the create, which refuses them. The
+// printer is always there, and is not opened here.
 bool OutputNameExists(const char* name, uint8_t length) {
     if (IsPrinterName(name, length)) {
         return true;
     }
-    DosRegisters regs = {0x4300, 0, 0, NearAddress(AsciizName(name, length)), false};
+    DosRegisters regs = {0x3D00, 0, 0, NearAddress(AsciizName(name, length)), false};
     DosCall(regs);
-    return !regs.Carry;
+    if (regs.Carry) {
+        return false;
+    }
+    const bool console = IsConsole(regs.AX);
+    CloseHandle(regs.AX);
+    return !console;
 }
 
 // The printer device is opened for writing (AX=3D01h) as it stands; a file is
-// created or emptied (AH=3Ch, normal attributes).
+// created or emptied (AH=3Ch, normal attributes). A name that DOS opens as
+// the console (CON, in any case, with any extension or path) is refused as
+// a file that cannot be created; other devices (NUL, PRN, AUX) are taken.
 bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {
     DosRegisters regs = {static_cast<uint16_t>(printer ? 0x3D01 : 0x3C00), 0, 0,
                          NearAddress(AsciizName(name, length)), false};
     DosCall(regs);
     if (regs.Carry) {
+        return false;
+    }
+    if (!printer && IsConsole(regs.AX)) {
+        CloseHandle(regs.AX);
         return false;
     }
     Handle = regs.AX;
@@ -63,8 +89,7 @@ bool OutputDeviceWrite(const uint8_t* bytes, uint16_t count) {
 }
 
 void OutputDeviceClose() {
-    DosRegisters regs = {0x3E00, Handle, 0, 0, false};
-    DosCall(regs);
+    CloseHandle(Handle);
     Handle = NoHandle;
 }
 

@@ -84,10 +84,11 @@ uint8_t ParamStr(uint8_t index, char* buffer) {
 }
 
 // Every way out closes an output still open (Ctrl-Break in a file job above
-// all), so that what the job passed on leaves the file's buffer, and puts the
-// interrupt vectors back.
+// all), so that what the job passed on leaves the file's buffer, gives the
+// screen back as the start found it and puts the interrupt vectors back.
 void ExitProgram(uint8_t code) {
     OutputClose();
+    ConsoleShutDown();
     RemoveBreakHandlers();
     DosRegisters regs = {static_cast<uint16_t>(0x4C00 | code), 0, 0, 0, false};
     DosCall(regs);

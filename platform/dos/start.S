@@ -2,7 +2,7 @@
 // ES and SS on its PSP and SP at the top of the memory it gave the program.
 // This code runs first: it makes sure the processor is a 386 or later (the
 // compiled code uses 32-bit registers) and that the BSS and a 4 KB stack fit
-// below SP, clears the BSS, runs the static initialisers and calls DosMain,
+// in the memory block DOS gave the program, clears the BSS, runs the static initialisers and calls DosMain,
 // which never returns (the program ends through ExitProgram). The compiled code is
 // .code16gcc: it calls with calll, returns with retl and addresses through
 // 32-bit registers, so SP is widened to ESP before any of it runs.
@@ -32,9 +32,22 @@ _start:
     testw $0xF000, %ax
     jz no_386
     popf
+    // The room is the memory block, whose end (the segment just past it) DOS
+    // keeps at PSP offset 2. SP is no guide: DOS may start a .COM with SP at
+    // FFFEh in a block far shorter than 64 KB. In a short block the stack
+    // moves down to the block's end, so that nothing is written past it.
+    movw %ds:2, %ax
+    movw %cs, %bx
+    subw %bx, %ax
+    jb no_room
+    cmpw $0x1000, %ax
+    jae room_known
+    shlw $4, %ax
+    cmpw %ax, %sp
+    jbe room_known
+    movw %ax, %sp
+room_known:
     movzwl %sp, %esp
-    // Room for the BSS and the stack: a DOS that gave less than 64 KB leaves
-    // SP lower than FFFEh.
     movl $__bss_end + 4096, %eax
     cmpl %eax, %esp
     jb no_room

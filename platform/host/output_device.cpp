@@ -125,13 +125,14 @@ bool OutputNameExists(const char* name, uint8_t length) {
     struct stat info;
     // lstat: a dangling link is a name too, and creating through it would
     // make a file somewhere else. The reader's own screen is no file: its
-    // name goes straight to the create, which refuses it.
+    // name goes straight to the create, which refuses it; nor is a folder,
+    // which the create refuses at once.
     const char* path = PathFor(name, length, copy);
     struct stat target;
     if (!IsPrinterName(name, length) && stat(path, &target) == 0 && ShowsOnOwnScreen(target)) {
         return false;
     }
-    return lstat(path, &info) == 0;
+    return lstat(path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool OutputDeviceOpen(const char* name, uint8_t length, bool printer) {

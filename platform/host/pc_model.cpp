@@ -230,6 +230,8 @@ uint8_t NextStatusValue() {
     return static_cast<uint8_t>((phase / 3) & 1);
 }
 
+// The int 10h functions the model answers, one case each: kept as one switch
+// (over 60 lines) so that the whole video BIOS reads in one place.
 void AnswerVideoBios(Registers& regs) {
     uint8_t ah = HighByte(regs.AX);
     uint8_t al = LowByte(regs.AX);

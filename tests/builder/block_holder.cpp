@@ -2,7 +2,10 @@
 // bytes in initialised data) and prints what its block holds when it runs, so
 // the tests can see that a built copy really runs with the new document.
 // With BLOCK_HOLDER_BREAK set it sends SIGINT to its process group instead,
-// as a Ctrl-C in its terminal would, and ends by it.
+// as a Ctrl-C in its terminal would, and ends by it. With BLOCK_HOLDER_STOP
+// it first stops itself, as Ctrl-Z in the reader does. With
+// BLOCK_HOLDER_WAIT it prints "waiting", waits for SIGINT, SIGTERM or SIGHUP,
+// prints which one came and exits with 100 + its number.
 #include <signal.h>
 #include <unistd.h>
 
@@ -46,12 +49,33 @@ constexpr DocumentBlock DeliveredBlock() {
 
 DocumentBlock HeldBlock = DeliveredBlock();
 
+int WaitForEndingSignal() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&ending, s);
+    }
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    std::puts("waiting");
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&ending, &signal);
+    std::printf("ended by signal %d\n", signal);
+    return 100 + signal;
+}
+
 }  // namespace
 
 int main() {
     if (std::getenv("BLOCK_HOLDER_BREAK") != nullptr) {
         kill(0, SIGINT);
         pause();
+    }
+    if (std::getenv("BLOCK_HOLDER_WAIT") != nullptr) {
+        return WaitForEndingSignal();
+    }
+    if (std::getenv("BLOCK_HOLDER_STOP") != nullptr) {
+        raise(SIGTSTP);
     }
     const DocumentBlock& block = HeldBlock;
     std::printf("flags %u %u links %u colours %02X %02X %02X\n", block.PrintAllowed,

@@ -2,6 +2,7 @@
 // faults it names (all of them), and the way back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -147,6 +148,88 @@ TEST(Markup, TagsOnTheTitleRowAreGlyphsThere) {
     warnings.clear();
     ASSERT_TRUE(builder::ExpandMarkup("A {b}body{/b}\r", document, errors, warnings));
     EXPECT_TRUE(warnings.empty());
+}
+
+// The screen has one highlight, which every closing tag ends: tags that
+// nest, cross or close nothing get a warning at the tag where the screen
+// parts from the printer, saying what the reader shows instead.
+TEST(Markup, StyleTagsTheScreenShowsOtherwiseAreWarned) {
+    struct Found {
+        unsigned Line;
+        unsigned Column;
+        std::string Says;
+    };
+    struct Case {
+        std::string Source;
+        std::vector<Found> Warnings;
+    };
+    const std::string longText(40, 'w');
+    const Case cases[] = {
+        {"{b}bold {u}under{/u} still bold?{/b}",
+         {{1, 17,
+           "{/u} ends the highlight while {b} (line 1, column 1) is still open: the reader has "
+           "one highlight, so it shows \" still bold?\" in the normal colour up to the {/b} at "
+           "line 1, column 33, while the printer keeps bold on"}}},
+        {"{b}x{/u}",
+         {{1, 5,
+           "{/u} closes no {u}, but the reader ends the highlight of {b} (line 1, column 1) "
+           "here, while the printer keeps bold on"}}},
+        {"{b}x{/u} y", {{1, 5, "so it shows \" y\" in the normal colour to the end of the text"}}},
+        {"{/b}",
+         {{1, 1, "{/b} closes no {b}, and the highlight is off here: the reader shows no change"}}},
+        {"{b}x{u}y{/b}z{/u}",
+         {{1, 9, "{/b} ends the highlight while {u} (line 1, column 5) is still open"},
+          {1, 9, "shows \"z\" in the normal colour up to the {/u} at line 1, column 14"}}},
+        {"{b}{u}{i}x{/i} y {/u} z{/b}",
+         {{1, 11, "while {b} (line 1, column 1) and {u} (line 1, column 4) are still open"},
+          {1, 11, "the printer keeps bold and underline on"},
+          {1, 18, "{/u} leaves the highlight off while {b} (line 1, column 1) is still open"}}},
+        {"{b}a{b}b{/b}c{/b}",
+         {{1, 5,
+           "{b} opens bold, which is open already since line 1, column 1: the first {/b} "
+           "after it ends bold, on screen and on paper"},
+          {1, 14, "{/b} closes no {b}"}}},
+        {"{u}{i}x{/i}\rnext {>1}\r {/u}",
+         {{1, 8, "shows the text in the normal colour up to the {/u} at line 3, column 2"}}},
+        {"{b}{u}x{/u}" + longText + "{/b}",
+         {{1, 8, "shows \"" + longText.substr(0, 30) + "...\" in the normal colour"}}},
+        // Nothing shows where the screen and the printer part.
+        {"{b}{u}x{/u}{/b} {u}{b}x{/b} \t{>1}{/u}", {}},
+        {"{b}a{/b} {u}b{/u}\r{i}c{/i}", {}},
+        // Tags on the title row are glyphs there and switch nothing.
+        {"#T {/b}{u}\rbody {/u}",
+         {{1, 4, "as a glyph"}, {1, 8, "as a glyph"}, {2, 6, "closes no {u}"}}},
+    };
+    for (const Case& c : cases) {
+        builder::MarkedDocument document;
+        std::vector<builder::Diagnostic> errors;
+        std::vector<builder::Diagnostic> warnings;
+        ASSERT_TRUE(builder::ExpandMarkup(c.Source, document, errors, warnings)) << c.Source;
+        std::sort(warnings.begin(), warnings.end(),
+                  [](const builder::Diagnostic& a, const builder::Diagnostic& b) {
+                      return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                  });
+        std::vector<std::string> places;
+        for (const builder::Diagnostic& w : warnings) {
+            places.push_back(std::to_string(w.Line) + ":" + std::to_string(w.Column));
+        }
+        std::vector<std::string> wanted;
+        for (const Found& f : c.Warnings) {
+            const std::string place = std::to_string(f.Line) + ":" + std::to_string(f.Column);
+            if (wanted.empty() || wanted.back() != place) {
+                wanted.push_back(place);
+            }
+            const auto at =
+                std::find_if(warnings.begin(), warnings.end(), [&](const builder::Diagnostic& w) {
+                    return w.Line == f.Line && w.Column == f.Column &&
+                           w.Message.find(f.Says) != std::string::npos;
+                });
+            EXPECT_NE(at, warnings.end())
+                << c.Source << "\nwants at " << place << ": " << f.Says
+                << "\ngot: " << (warnings.empty() ? "" : warnings[0].Message);
+        }
+        EXPECT_EQ(places, wanted) << c.Source;
+    }
 }
 
 TEST(Markup, WritesTheDocumentBack) {

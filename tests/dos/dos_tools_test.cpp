@@ -40,6 +40,9 @@ TEST(KeyScript, TurnsNamesTextAndMarksIntoItems) {
         {"the marks and Ctrl-Break",
          "# #busy Break",
          {{ItemKind::Mark, 0}, {ItemKind::BusyMark, 0}, {ItemKind::Break, 0}}},
+        {"a held mark carries the 37 ticks (36.4 rounded up) of a 2-second message",
+         "Enter #held",
+         {{ItemKind::Key, 13}, {ItemKind::HeldMark, 37}}},
         {"Alt-3 follows Alt-1 and Alt-2", "Alt-3", {{ItemKind::Key, 0x7A00}}},
         {"nothing at all", "  ", {}},
     };

@@ -14,6 +14,11 @@
 ;   4 busy mark  a snapshot, taken at the next poll that finds the buffer
 ;             empty: for a program that waits by polling without the idle
 ;             call (the help box)
+;   5 held mark  a snapshot, taken the word's number of BIOS ticks after the
+;             key before it was typed (from the timer's hook, int 1Ch), while
+;             the program still holds a message: that key is typed just after
+;             a tick begins. A read that would wait or an idle call before
+;             then takes it at once, as a mark; polls pass it by.
 ;   0 end
 ; A key is typed when the program finds the buffer empty: a poll (int 16h
 ; AH=01h) that finds nothing types the next key for the poll after it, and a
@@ -40,6 +45,7 @@ KindKey         equ 1
 KindMark        equ 2
 KindBreak       equ 3
 KindBusyMark    equ 4
+KindHeldMark    equ 5
 
 BiosData        equ 40h
 BufferHead      equ 1Ah
@@ -48,6 +54,7 @@ VideoModeByte   equ 49h
 CursorPosition  equ 50h
 CursorShape     equ 60h
 RowsLessOne     equ 84h
+TickCount       equ 6Ch
 BufferStart     equ 80h
 BufferEnd       equ 82h
 
@@ -59,6 +66,10 @@ SnapEnd         equ 0F000h
 old16:          dd 0
 old28:          dd 0
 old1b:          dd 0
+old1c:          dd 0
+held_armed:     db 0
+held_start:     dw 0                    ; the tick count when the key went in
+held_ticks:     dw 0
 active:         db 0
 is_vga:         db 0
 item:           dw key_file + 1          ; the next script item
@@ -96,6 +107,73 @@ int28_hook:
         call    feed_at_idle
 .chain: jmp     far [cs:old28]
 
+; The timer's hook: an armed held mark is taken once its ticks have passed.
+int1c_hook:
+        cmp     byte [cs:held_armed], 0
+        je      .chain
+        push    ax
+        push    ds
+        push    si
+        mov     ax, BiosData
+        mov     ds, ax
+        mov     ax, [TickCount]
+        sub     ax, [cs:held_start]
+        cmp     ax, [cs:held_ticks]
+        jb      .done
+        mov     byte [cs:held_armed], 0
+        mov     si, [cs:item]
+        cmp     byte [cs:si], KindHeldMark
+        jne     .done
+        mov     al, 'S'
+        xor     ah, ah
+        call    snapshot
+        add     word [cs:item], 3
+.done:  pop     si
+        pop     ds
+        pop     ax
+.chain: jmp     far [cs:old1c]
+
+; Takes a held mark at SI now, unless the timer's hook has just taken it.
+; ZF set when it was taken.
+take_held_now:
+        push    ax
+        cli
+        mov     byte [cs:held_armed], 0
+        mov     si, [cs:item]
+        cmp     byte [cs:si], KindHeldMark
+        sti
+        jne     .done
+        mov     al, 'S'
+        xor     ah, ah
+        call    snapshot
+        add     word [cs:item], 3
+        cmp     al, al
+.done:  pop     ax
+        ret
+
+; Types the key word AX of the item at SI. When a held mark follows it, the
+; key goes in just after a tick begins and the mark is armed.
+type_key:
+        cmp     byte [cs:si + 3], KindHeldMark
+        jne     stuff_key
+        push    ds
+        push    bx
+        mov     bx, BiosData
+        mov     ds, bx
+        sti
+        mov     bx, [TickCount]
+.tick:  cmp     bx, [TickCount]
+        je      .tick
+        mov     bx, [TickCount]
+        mov     [cs:held_start], bx
+        call    stuff_key
+        mov     bx, [cs:si + 4]
+        mov     [cs:held_ticks], bx
+        mov     byte [cs:held_armed], 1
+        pop     bx
+        pop     ds
+        ret
+
 ; ZF set when the BIOS buffer is empty. Keeps every register.
 buffer_empty:
         push    ds
@@ -130,7 +208,7 @@ feed_for_poll:
         call    do_break
         jmp     .next
 .key:   mov     ax, [cs:si + 1]
-        call    stuff_key
+        call    type_key
 .next:  add     word [cs:item], 3
 .done:  pop     si
         pop     bx
@@ -148,6 +226,8 @@ feed_for_read:
         je      .mark
         cmp     al, KindBusyMark
         je      .mark
+        cmp     al, KindHeldMark
+        je      .held
         cmp     al, KindKey
         je      .key
         cmp     al, KindBreak
@@ -161,10 +241,12 @@ feed_for_read:
         call    snapshot
         add     word [cs:item], 3
         jmp     .again
+.held:  call    take_held_now
+        jmp     .again
 .brk:   call    do_break
         jmp     .next
 .key:   mov     ax, [cs:si + 1]
-        call    stuff_key
+        call    type_key
 .next:  add     word [cs:item], 3
 .done:  pop     si
         pop     bx
@@ -182,6 +264,8 @@ feed_at_idle:
         mov     al, [cs:si]
         cmp     al, KindMark
         je      .mark
+        cmp     al, KindHeldMark
+        je      .held
         cmp     al, KindEnd
         jne     .done
         or      byte [cs:snap_flags], 2 ; ran out: Esc leaves the key loop
@@ -192,6 +276,8 @@ feed_at_idle:
         xor     ah, ah
         call    snapshot
         add     word [cs:item], 3
+        jmp     .again
+.held:  call    take_held_now
         jmp     .again
 .done:  pop     si
         pop     ax
@@ -419,6 +505,15 @@ start:
         mov     ax, 2528h
         mov     dx, int28_hook
         int     21h
+        mov     ax, 351Ch
+        int     21h
+        mov     [old1c], bx
+        mov     [old1c + 2], es
+        push    cs
+        pop     es
+        mov     ax, 251Ch
+        mov     dx, int1c_hook
+        int     21h
         mov     byte [active], 1
 
         mov     ax, 351Bh
@@ -454,6 +549,11 @@ start:
         push    ds
         lds     dx, [old28]
         mov     ax, 2528h
+        int     21h
+        pop     ds
+        push    ds
+        lds     dx, [old1c]
+        mov     ax, 251Ch
         int     21h
         pop     ds
         pop     ax

@@ -2,9 +2,10 @@
 // that finds the buffer empty takes a busy mark and types the next key for the
 // poll after it, a read that would wait types it at once, a mark is taken at
 // an idle call with the buffer empty or at a read that would wait, and
-// Ctrl-Break empties the buffer and leaves the word 0000h in it. A script
-// that runs out types Esc at an idle call and N at a read, and the file says
-// so.
+// Ctrl-Break empties the buffer and leaves the word 0000h in it. A held mark
+// is taken when the program next waits (the message it holds), or at a read
+// or idle call before that; polls pass it by. A script that runs out types
+// Esc at an idle call and N at a read, and the file says so.
 #include "tests/dos/feeder_front.h"
 
 #include <poll.h>
@@ -36,6 +37,8 @@ struct FeederState {
     bool BreakRequested = false;
     uint32_t Clock = 0;
     uint32_t PollsWithoutKey = 0;
+    uint8_t StartCursorStart = 0;
+    uint8_t StartCursorEnd = 0;
     SnapshotFile Snapshots;
     std::string SnapshotPath;
 };
@@ -97,8 +100,12 @@ void FeedForPoll() {
     }
 }
 
+bool IsMark(ItemKind kind) {
+    return kind == ItemKind::Mark || kind == ItemKind::BusyMark || kind == ItemKind::HeldMark;
+}
+
 void FeedForRead() {
-    while (NextKind() == ItemKind::Mark || NextKind() == ItemKind::BusyMark) {
+    while (IsMark(NextKind())) {
         TakeSnapshot('S', 0);
         ++Feeder.Next;
     }
@@ -121,7 +128,7 @@ void FeedAtIdle() {
     if (!Feeder.Buffer.empty()) {
         return;
     }
-    while (NextKind() == ItemKind::Mark) {
+    while (NextKind() == ItemKind::Mark || NextKind() == ItemKind::HeldMark) {
         TakeSnapshot('S', 0);
         ++Feeder.Next;
     }
@@ -141,7 +148,10 @@ void FeederFrontSetUp(const std::vector<ScriptItem>& items, const std::string& s
 
 // --- The front, as the console sees it.
 
-void FrontStart() {}
+void FrontStart() {
+    Feeder.StartCursorStart = PcModelCursorStart();
+    Feeder.StartCursorEnd = PcModelCursorEnd();
+}
 
 // The console's key test (int 16h AH=01h): the pending scan code of an
 // extended key counts, then the buffer.
@@ -193,6 +203,10 @@ bool FrontWaitForDevice(int fd, int longestWaitMs) {
 }
 
 void FrontDelay(uint16_t milliseconds) {
+    if (NextKind() == ItemKind::HeldMark) {
+        TakeSnapshot('S', 0);
+        ++Feeder.Next;
+    }
     Feeder.Clock += milliseconds;
 }
 
@@ -208,7 +222,13 @@ bool FrontBreakRequested() {
     return Feeder.BreakRequested;
 }
 
+// A PC's reader ended by Ctrl-Break gives the cursor back the shape it found
+// at start, which a host's terminal front does for its own terminal.
 void FrontExit(uint8_t code) {
+    if (Feeder.BreakRequested) {
+        Registers regs = {0x0100, 0, MakeWord(Feeder.StartCursorStart, Feeder.StartCursorEnd), 0};
+        VideoBios(regs);
+    }
     TakeSnapshot('X', code);
     std::vector<uint8_t> bytes = SnapshotBytes(Feeder.Snapshots);
     std::string error;

@@ -59,6 +59,10 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptItem>& items, std
             items.push_back({ItemKind::BusyMark, 0});
             continue;
         }
+        if (word == "#held") {
+            items.push_back({ItemKind::HeldMark, HeldMessageTicks});
+            continue;
+        }
         if (word == "Break") {
             items.push_back({ItemKind::Break, 0});
             continue;

@@ -42,6 +42,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)
 expected="-rwxr-xr-x root/root ./usr/bin/docreader
 -rwxr-xr-x root/root ./usr/bin/docreader-build
 -rwxr-xr-x root/root ./usr/libexec/docreader/docreader-bare
+-rw-r--r-- root/root ./usr/libexec/docreader/docreader-page.html
 -rw-r--r-- root/root ./usr/share/doc/docreader/README.md
 -rw-r--r-- root/root ./usr/share/doc/docreader/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/docreader/copyright

@@ -18,6 +18,7 @@ fail() {
 expected_files="bin/docreader 755
 bin/docreader-build 755
 libexec/docreader/docreader-bare 755
+libexec/docreader/docreader-page.html 644
 share/doc/docreader/README.md 644
 share/doc/docreader/copyright 644
 share/doc/docreader/manual.txt 644
