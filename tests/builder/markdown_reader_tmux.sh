@@ -16,22 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; tmux -S "$socket" capture-pane -p 2>/dev/null || true; exit 1; }
+. "$(dirname "$0")/tmux_pane.sh"
 
 [ -f "$source_doc" ] || fail "$source_doc is missing: scripts/deps.sh installs libgnutls30"
-
-# Waits until row $1 of the pane holds $2, up to 20 s.
-expect_row() {
-    local row=$1 text=$2 tries=0
-    while [ $tries -lt 400 ]; do
-        if tmux -S "$socket" capture-pane -p | sed -n "${row}p" | grep -qF -- "$text"; then
-            return 0
-        fi
-        sleep 0.05
-        tries=$((tries + 1))
-    done
-    fail "row $row does not show '$text'"
-}
 
 zcat "$source_doc" >"$work/README.md"
 "$builder" --reader "$bare" "$work/README.md" "$work/gnutls" 2>"$work/messages" ||
