@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 jobs=$(nproc)
-targets=(fuzz_number_conversion fuzz_term_keys fuzz_block_keys)
+targets=(fuzz_number_conversion fuzz_term_keys fuzz_block_keys fuzz_markdown fuzz_markup)
 
 echo "== fuzz targets (clang, libFuzzer)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

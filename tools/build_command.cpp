@@ -17,6 +17,7 @@
 #include "tools/file_io.h"
 #include "tools/html_page.h"
 #include "tools/line_wrap.h"
+#include "tools/markdown.h"
 #include "tools/markup.h"
 #include "tools/messages.h"
 #include "tools/preview.h"
@@ -30,6 +31,7 @@ const char Help[] =
        docreader-build [options] --preview INPUT
        docreader-build --extract READER [--markup | --raw] [OUTPUT]
        docreader-build --html [options] INPUT OUTPUT.html
+       docreader-build [options] --markdown README.md OUTPUT
 
 Writes the text file INPUT (- for standard input) into a copy of the reader
 and saves it as OUTPUT, a program that shows the text when it is run.
@@ -51,6 +53,13 @@ Options:
   --raw          INPUT is taken byte for byte: code page 437, CR line ends,
                  the style codes and link marks as bytes; no conversion and
                  no wrapping.
+  --markdown     INPUT is Markdown (CommonMark with tables, strikethrough
+                 and task lists), laid out for the screen: taken without
+                 this option too for an INPUT ending in .md or .markdown,
+                 unless --markup or --raw is given. See Markdown below.
+  --title TEXT   with --markdown: the title row (instead of the first
+                 level-1 heading, which then stays a heading of the text).
+  --no-contents  with --markdown: no contents menu.
   --no-wrap      keep lines wider than 80 columns as they are (with a warning
                  for each: the reader does not show their end).
   --colours NORMAL,HIGHLIGHT,STATUS
@@ -126,6 +135,25 @@ The markup (--markup):
   follow the first nine links in body lines 1 to 99, and Alt-0 shows the page
   of the first link, so put the main menu first.
 
+Markdown (--markdown). The first level-1 heading is the title row (a text
+without one takes the file name); a reader of Markdown offers printing and
+files (--print: printing only). Headings are bold, level 1 and 2 underlined
+with a rule; a text with three sections or more (its highest headings below
+the title) gets a contents menu at the top: the digits 1 to 9 and Alt-1 to
+Alt-9 lead to the sections (and the subsections, where all fit in nine),
+Alt-0 back to the menu. Paragraphs are re-flowed to 80 columns; *em* is
+italic, **strong** bold, `code` and links to headings ([text](#anchor), the
+anchor as GitHub makes it) underlined, all in the highlight colour. Lists
+get the bullets FE, '-' and FA by level, quotes a bar, code blocks an
+indent of 2 (a line too wide is cut with a » at column 80, with a warning),
+tables the PC's box lines. Other links show their address after the text,
+<https://...>, once in a paragraph; images as [image: text]. HTML is left
+out but for its text, <br> ends a line; entities are decoded. Typography
+that code page 437 lacks (dashes, curly quotes, ..., (c), (TM), arrows, the
+no-break space) becomes plain text, with a warning for each kind.
+A text that does not fit is an error that says by how much and names the
+largest sections with their sizes.
+
 Errors (exit status 1, OUTPUT not written): a text of more than 10,000 bytes
 after conversion (the message names the line where it passes the limit) or
 of more than 6,998 line ends after its header, a character that cannot be
@@ -153,6 +181,10 @@ struct Options {
     bool Html = false;
     bool Raw = false;
     bool Markup = false;
+    bool Markdown = false;
+    bool NoContents = false;
+    bool HaveTitle = false;
+    std::string Title;
     bool NoWrap = false;
     bool Print = false;
     bool File = false;
@@ -225,6 +257,13 @@ bool SetOption(const std::string& arg, const std::string& value, Options& option
         options.Raw = true;
     } else if (arg == "--markup") {
         options.Markup = true;
+    } else if (arg == "--markdown") {
+        options.Markdown = true;
+    } else if (arg == "--no-contents") {
+        options.NoContents = true;
+    } else if (arg == "--title") {
+        options.HaveTitle = true;
+        options.Title = value;
     } else if (arg == "--no-wrap") {
         options.NoWrap = true;
     } else if (arg == "--print") {
@@ -290,6 +329,32 @@ bool CheckCombination(const Options& options, std::ostream& err) {
     return true;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// An INPUT named *.md or *.markdown is Markdown unless another mode is asked for.
+void TakeMarkdownByName(Options& options) {
+    const std::string input = !options.Preview.empty() ? options.Preview
+                              : options.Files.empty()  ? ""
+                                                       : options.Files[0];
+    if (!options.Extract && !options.Raw && !options.Markup &&
+        (EndsWith(input, ".md") || EndsWith(input, ".markdown"))) {
+        options.Markdown = true;
+    }
+}
+
+bool CheckMarkdownCombination(const Options& options, std::ostream& err) {
+    if (options.Markdown && (options.Raw || options.Markup || options.Extract)) {
+        return Refuse(err, "--markdown goes with neither --raw, --markup nor --extract");
+    }
+    if (!options.Markdown && (options.HaveTitle || options.NoContents)) {
+        return Refuse(err, "--title and --no-contents are for --markdown");
+    }
+    return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
     bool onlyFiles = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -298,8 +363,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             options.Files.push_back(arg);
             continue;
         }
-        const bool takesValue =
-            arg == "--reader" || arg == "--preview" || arg == "--colours" || arg == "--colors";
+        const bool takesValue = arg == "--reader" || arg == "--preview" || arg == "--colours" ||
+                                arg == "--colors" || arg == "--title";
         std::string value;
         if (takesValue && !TakeValue(args, i, value, err)) {
             return false;
@@ -308,7 +373,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             return false;
         }
     }
-    return options.Help || options.Version || CheckCombination(options, err);
+    TakeMarkdownByName(options);
+    return options.Help || options.Version ||
+           (CheckCombination(options, err) && CheckMarkdownCombination(options, err));
 }
 
 // The one block of a reader file, or an error naming the file.
@@ -379,6 +446,21 @@ void EndWithLineEnd(std::string& text) {
     }
 }
 
+// The Markdown path's settings from the options: the title, the contents
+// menu and the header letter (printing and files unless --print alone).
+MarkdownSettings MarkdownSettingsFor(const Options& options, const std::string& input) {
+    MarkdownSettings settings;
+    settings.HaveTitle = options.HaveTitle;
+    settings.Title = options.Title;
+    settings.Contents = !options.NoContents;
+    settings.HeaderLetter = options.Print && !options.File ? PrintHeader : PrintAndFileHeader;
+    if (input != "-") {
+        const size_t slash = input.find_last_of('/');
+        settings.NamedTitle = slash == std::string::npos ? input : input.substr(slash + 1);
+    }
+    return settings;
+}
+
 bool MakeDocument(const Options& options, const std::string& input, std::string& document,
                   std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings) {
     std::vector<uint8_t> bytes;
@@ -388,6 +470,11 @@ bool MakeDocument(const Options& options, const std::string& input, std::string&
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
+    if (options.Markdown) {
+        std::vector<unsigned> lines;
+        return MarkdownToDocument(text, MarkdownSettingsFor(options, input), document, lines,
+                                  errors, warnings);
+    }
     MarkedDocument marked;
     InputLines lines;
     if (options.Raw) {
@@ -476,7 +563,7 @@ BlockContents ContentsFor(const Options& options, const std::string& input,
     if (HasHeaderLine(document)) {
         contents.PrintAllowed = document[0] == PrintHeader;
         contents.FileAllowed = document[0] == PrintAndFileHeader;
-        if (options.Print || options.File) {
+        if ((options.Print || options.File) && !options.Markdown) {
             Say(err, Where(input, 1) + "note: the header line '" + document[0] +
                          "' decides about printing; --print and --file are not used");
         }

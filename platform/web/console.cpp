@@ -6,6 +6,7 @@
 #include "platform/console.h"
 
 #include "platform/bios.h"
+#include "platform/console_cells.h"
 #include "platform/console_window.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
@@ -23,6 +24,8 @@ bool ScanCodePending = false;
 uint8_t PendingScanCode = 0;
 uint16_t QuietPolls = 0;
 bool Paced = false;
+uint8_t StartCursorStart = 0;
+uint8_t StartCursorEnd = 0;
 
 uint8_t WantedRows() {
     const uint32_t rows = PageRowsWanted();
@@ -40,7 +43,16 @@ void ConsoleStartUp() {
     ScanCodePending = false;
     QuietPolls = 0;
     WebPcReset(WantedRows());
+    StartCursorStart = WebPc.CursorStart;
+    StartCursorEnd = WebPc.CursorEnd;
     WindowStartUp();
+}
+
+void ConsoleShutDown() {
+    if (CellBreakRequested()) {
+        WebPc.CursorStart = StartCursorStart;
+        WebPc.CursorEnd = StartCursorEnd;
+    }
 }
 
 void SetTextMode3() {

@@ -5,6 +5,7 @@
 
 #include "platform/output_target.h"
 #include "platform/web/page_calls.h"
+#include "platform/web/web_console.h"
 #include "platform/web/web_pc.h"
 
 namespace {
@@ -39,6 +40,7 @@ uint8_t ParamStr(uint8_t index, char* buffer) {
 // page ends its run on the trap that follows.
 void ExitProgram(uint8_t code) {
     OutputClose();
+    ConsoleShutDown();
     PageExit(code);
     __builtin_trap();
 }

@@ -16,22 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; tmux -S "$socket" capture-pane -p 2>/dev/null || true; exit 1; }
-
-# Waits until row $1 of the pane starts with $2 (the reader draws after a
-# key arrives; there is no fixed delay to rely on). Up to 20 s: ctest runs
-# this beside every other test, and a loaded machine can be slow to start it.
-expect_row() {
-    local row=$1 text=$2 tries=0
-    while [ $tries -lt 400 ]; do
-        if tmux -S "$socket" capture-pane -p | sed -n "${row}p" | grep -qF -- "$text"; then
-            return 0
-        fi
-        sleep 0.05
-        tries=$((tries + 1))
-    done
-    fail "row $row does not show '$text'"
-}
+. "$(dirname "$0")/tmux_pane.sh"
 
 # Waits until some row of the pane shows $1.
 expect_screen() {

@@ -3,6 +3,7 @@
 // page as it was.
 #include "tools/html_page.h"
 #include "tests/builder/builder_fixture.h"
+#include "tools/markdown_tree.h"
 
 namespace {
 
@@ -81,6 +82,19 @@ TEST_F(HtmlPage, WritesTheDocumentIntoThePagesModule) {
     EXPECT_EQ(contents.FileAllowed, 1);
     // The page built from is left as it was.
     EXPECT_EQ(PageBlock(page).Text, delivered);
+}
+
+// A Markdown text goes into a page as into a program.
+TEST_F(HtmlPage, AMarkdownTextBecomesAPageToo) {
+    if (!builder::MarkdownAvailable()) {
+        GTEST_SKIP() << "built without md4c";
+    }
+    const Outcome outcome = Run({"--html", "--reader", MakePage(),
+                                 Write("in.md", "# Title\n\n**bold**\n"), Path("out.html")});
+    ASSERT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(PageBlock(Path("out.html")).Text,
+              "fTitle\r\x06"
+              "bold\x05\r");
 }
 
 TEST_F(HtmlPage, ExtractReadsAPage) {

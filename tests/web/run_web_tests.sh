@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web scenarios: the DOS stage's scenarios (tests/dos/scenarios.txt, but
-# for those a page cannot have: a printer that is not ready) run in the
+# for those a page cannot have, below) run in the
 # reader's page in headless chromium and on the host build as a VGA, and
 # compared cell by cell and byte by byte (dos_scenarios check; its "DOS" is
 # the page). Then the page's own tests (page_tests.mjs).
@@ -18,7 +18,13 @@ mkdir -p "$work/page" "$work/host"
 if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 fi
-grep -v '^notready ' "$here/../dos/scenarios.txt" >"$work/scenarios.txt"
+# Left out: what a page's PC cannot have or show (a printer that is not
+# ready, a screen or video mode set before the start, a memory block, a
+# folder or a nearly full drive beside the reader, the DOS console device as
+# a file name) and the #held snapshots, taken inside the PC's two-second
+# message on its BIOS ticks.
+grep -v -E '^(notready|console) |attr=|block=|refused|folder=|fulldisk|held=|mode=|#held' \
+  "$here/../dos/scenarios.txt" >"$work/scenarios.txt"
 "$build/dos_scenarios" prepare "$work/scenarios.txt" svga_s3 "$build/docreader" \
   "$work/page" "$work/host"
 status=0

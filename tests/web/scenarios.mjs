@@ -44,6 +44,9 @@ async function runScenario(browser, s) {
     (s.params.length ? "#" + s.params.map(encodeURIComponent).join("%20") : "");
   const { page, seen } = await openReader(browser, url, { paced: true });
   const items = keyItems(readFileSync(`${dir}/${s.code}.KEY`));
+  // A kind of item the page cannot act on would leave the reader waiting.
+  const unknown = items.find((item) => !Object.values(Kind).includes(item.kind));
+  if (unknown !== undefined) throw new Error(`${s.name}: no page counterpart of item kind ${unknown.kind}`);
   const kind = (i) => (i < items.length ? items[i].kind : Kind.End);
   const records = [];
   let flags = 0;
