@@ -57,6 +57,12 @@ TEST(BlockImage, MatchesTheReadersLayout) {
               std::vector<uint8_t>(head.begin() + 8, head.begin() + 84));
     EXPECT_EQ(std::vector<uint8_t>(bytes + 86, bytes + 92),
               std::vector<uint8_t>(head.begin() + 86, head.end()));
+    // And so does what the builder writes into every block, the marker too.
+    std::vector<uint8_t> fixed = builder::FixedBlockBytes();
+    ASSERT_EQ(fixed.size(), 84u);
+    fixed[84 - 8] = head[84];
+    fixed[85 - 8] = head[85];
+    EXPECT_EQ(fixed, std::vector<uint8_t>(head.begin() + 8, head.end()));
 }
 
 TEST(BlockImage, FindsExactlyTheBlocksThatFit) {

@@ -15,6 +15,7 @@
 #include "tests/builder/builder_fixture.h"
 #include "tools/block_image.h"
 #include "tools/build_command.h"
+#include "tools/messages.h"
 #include "tools/text_conversion.h"
 
 namespace {
@@ -73,6 +74,7 @@ TEST_F(BuildCommand, ErrorsLeaveNoOutput) {
          {"--markup", "--no-wrap"},
          "1 more than the 10,000"},
         {"too big after wrapping", std::string(9999, 'x'), {}, "the document is 10,124 bytes"},
+        {"far too big", std::string(999999, 'x'), {"--no-wrap"}, "the document is 1,000,000 bytes"},
         {"too many line ends", manyLines, {}, "6,999 line ends"},
         {"no code page 437 form", "ok\n\xE2\x82\xAC", {}, "in.txt:2:1: error: U+20AC"},
         {"a markup fault", "ab{c}", {"--markup"}, "in.txt:1:3: error: unknown markup {c}"},
@@ -240,6 +242,30 @@ TEST_F(BuildCommand, MessagesShowControlBytesEscaped) {
         }
         EXPECT_EQ(o.Err.find("\xC2\x9D"), std::string::npos);
     }
+    // Each character that shows nothing of its own is named, up to the ends
+    // of its range; its neighbours that do show stay as they are.
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } characters[] = {
+        {"\xC2\x80", "U+0080"},
+        {"\xC2\x9F", "U+009F"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xE2\x80\x8A", "\xE2\x80\x8A"},
+        {"\xE2\x80\x8B", "U+200B"},
+        {"\xE2\x80\x8F", "U+200F"},
+        {"\xE2\x80\xA8", "U+2028"},
+        {"\xE2\x80\xAE", "U+202E"},
+        {"\xE2\x81\xA0", "U+2060"},
+        {"\xE2\x81\xAF", "U+206F"},
+        {"\xE2\x81\xB0", "\xE2\x81\xB0"},
+        {"\xEF\xBB\xBF", "U+FEFF"},
+        {"\x7F", "\\x7F"},
+        {"\xFF", "\\xFF"},
+    };
+    for (const auto& c : characters) {
+        EXPECT_EQ(builder::Printable(c.Text), c.Shown) << c.Shown;
+    }
 }
 
 TEST_F(BuildCommand, FlagsFromOptionsOrFromTheHeader) {
@@ -367,10 +393,17 @@ TEST_F(BuildCommand, ExtractToATerminalCarriesNoControlBytes) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("not to a terminal"), std::string::npos);
     // Not to a terminal, the acting bytes stay for the way back.
-    EXPECT_EQ(Run({"--extract", Path("out")}).Out,
-              "#\xE2\x99\xA5T\n\xE2\x86\x90]52;c;x\xE2\x80\xA2\x03u\x04\x0F"
-              "1\xE2\x97\x99" +
-                  std::string(1, '\0'));
+    const std::string forTheWayBack =
+        "#\xE2\x99\xA5T\n\xE2\x86\x90]52;c;x\xE2\x80\xA2\x03u\x04\x0F"
+        "1\xE2\x97\x99" +
+        std::string(1, '\0');
+    EXPECT_EQ(Run({"--extract", Path("out")}).Out, forTheWayBack);
+    // A named OUTPUT is a file, never the terminal, whatever standard output is.
+    std::ostringstream unused;
+    EXPECT_EQ(builder::RunBuilder({"--extract", Path("out"), Path("back.txt")}, unused, err, true),
+              0)
+        << err.str();
+    EXPECT_EQ(Read(Path("back.txt")), forTheWayBack);
 }
 
 TEST_F(BuildCommand, ExtractTakesItsReaderAndOutputAsFiles) {
@@ -424,6 +457,8 @@ TEST_F(BuildCommand, HelpDescribesEveryOption) {
                              "--preview",
                              "LF, CR LF or a lone CR",
                              "FILE:LINE:COLUMN",
+                             "1 MiB",
+                             "64 MiB",
                              "symbolic link"}) {
         EXPECT_NE(outcome.Out.find(word), std::string::npos) << word;
     }
@@ -439,6 +474,20 @@ TEST_F(BuildCommand, ProgramReadsStandardInputAndFindsItsReader) {
         Path("docreader-build") + " - " + Path("out") + " < " + Path("in.txt");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nread from stdin\r");
+
+    // "-" is standard input for an option's value too: the reader here.
+    Write("in.txt", "reader from stdin\n");
+    const std::string readerFromStdin = Path("docreader-build") + " --reader - " + Path("in.txt") +
+                                        " " + Path("out") + " < " + Reader_;
+    ASSERT_EQ(std::system(readerFromStdin.c_str()), 0);
+    EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\nreader from stdin\r");
+
+    // After -- every name is a file, one that starts with - too.
+    Write("-in.txt", "a dashed name\n");
+    const std::string dashed =
+        "cd " + Path("") + " && ./docreader-build -- -in.txt " + Path("out") + " 2>&1";
+    ASSERT_EQ(std::system(dashed.c_str()), 0);
+    EXPECT_EQ(RunBuilt(), "flags 0 0 links 0 colours 0F 0E 70\na dashed name\r");
 }
 
 TEST_F(BuildCommand, VersionOnStandardOutput) {

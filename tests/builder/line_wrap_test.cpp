@@ -182,27 +182,28 @@ TEST(LineWrap, WarnsWhenWrappingMovesANumericLinksLine) {
         const char* What;
         std::string Text;
         size_t Warnings;
+        unsigned LinkLine;  // the input line the warning names
     };
     const Case cases[] = {
         {"a line below a wrapped one moved",
          "\x0F"
          "3\r" +
              wide + "third",
-         1},
+         1, 1},
         {"a line above it did not move",
          "\x0F"
          "2\r" +
              wide + "third",
-         0},
+         0, 0},
         {"a link with a header line",
          "#T\r\x0F"
          "3\r" +
              wide + "third",
-         1},
+         1, 2},
         {"no wrapping, no warning",
          "\x0F"
          "3\rshort\rthird",
-         0},
+         0, 0},
     };
     for (const Case& c : cases) {
         std::vector<builder::Diagnostic> warnings;
@@ -212,6 +213,9 @@ TEST(LineWrap, WarnsWhenWrappingMovesANumericLinksLine) {
             EXPECT_NE(warnings[0].Message.find("moved body line 3"), std::string::npos)
                 << warnings[0].Message;
             EXPECT_NE(warnings[0].Message.find("down to line 4"), std::string::npos);
+            // The link's line as a whole: no column.
+            EXPECT_EQ(warnings[0].Line, c.LinkLine) << c.What;
+            EXPECT_EQ(warnings[0].Column, 0u) << c.What;
         }
     }
 }

@@ -196,6 +196,7 @@ TEST(Markup, StyleTagsTheScreenShowsOtherwiseAreWarned) {
         // Nothing shows where the screen and the printer part.
         {"{b}{u}x{/u}{/b} {u}{b}x{/b} \t{>1}{/u}", {}},
         {"{b}a{/b} {u}b{/u}\r{i}c{/i}", {}},
+        {"{u}{b}x{/b} {>10}{/u}", {}},
         // Tags on the title row are glyphs there and switch nothing.
         {"#T {/b}{u}\rbody {/u}",
          {{1, 4, "as a glyph"}, {1, 8, "as a glyph"}, {2, 6, "closes no {u}"}}},

@@ -123,6 +123,11 @@ TEST_F(OutputFile, ASymbolicLinkIsFollowed) {
     EXPECT_TRUE(S_ISLNK(Stat(Path("link")).st_mode));
     EXPECT_TRUE(S_ISREG(Stat(Path("target")).st_mode));
     EXPECT_EQ(Read(Path("target")).size(), Read(Reader_).size());
+
+    // The file itself is no link: replaced without a note.
+    const Outcome plain = Run({"--reader", Reader_, Path("in.txt"), Path("target")});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_EQ(plain.Err, "");
 }
 
 TEST_F(OutputFile, KeepsOwnerAndModeAndAddsTheRunBits) {
@@ -154,6 +159,14 @@ TEST_F(OutputFile, KeepsOwnerAndModeAndAddsTheRunBits) {
             EXPECT_EQ(info.st_gid, 4321u);
         }
         fs::remove(Path("text"));
+    }
+    // A file of our own user in another group keeps its group.
+    if (geteuid() == 0) {
+        const std::string out = Write("out", "old");
+        ASSERT_EQ(chown(out.c_str(), 0, 4321), 0);
+        ASSERT_EQ(Build("x").Status, 0);
+        EXPECT_EQ(Stat(out).st_uid, 0u);
+        EXPECT_EQ(Stat(out).st_gid, 4321u);
     }
     // A new file: the run bits within the umask.
     fs::remove(Path("out"));

@@ -155,6 +155,11 @@ TEST_P(CtrlBreak, EndsWithStatus255AndARestoredTerminal) {
         terminal.Send("fzzz\r");
         ASSERT_TRUE(terminal.WaitForText("NOT FOUND")) << terminal.ScreenText();
     }
+    if (GetParam().DuringQuestion) {
+        terminal.Send("p");
+        ASSERT_TRUE(terminal.WaitForText("Send to <P>rinter or <F>ile ?")) << terminal.ScreenText();
+        terminal.WaitQuiet();
+    }
     terminal.Signal(GetParam().SignalNumber);
     ExitStatus status = terminal.WaitExit(4000);
     ASSERT_TRUE(status.Finished);
@@ -177,6 +182,48 @@ INSTANTIATE_TEST_SUITE_P(Signals, CtrlBreak,
                              return param_info.param.Name;
                          });
 
+// A Ctrl-Break that comes while a key read waits wins over a key that came
+// with it: the reader is held stopped while both arrive, so that they are
+// there together when it goes on. Taking the Y would empty the file.
+TEST(CtrlBreakWithAKey, EndsTheReaderBeforeTheKeyActs) {
+    char folderTemplate[] = "/tmp/docreader-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string file = folder + "/OUTFILE";
+    {
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("keep me", out);
+        std::fclose(out);
+    }
+    PtyTerminal terminal;
+    ReaderLaunch launch;
+    launch.Cwd = folder;
+    ASSERT_TRUE(StartFixture(terminal, launch));
+    terminal.Send("pfwn\r");
+    ASSERT_TRUE(terminal.WaitForText("Overwrite ? (Y/N)")) << terminal.ScreenText();
+    terminal.WaitQuiet();
+
+    terminal.Signal(SIGSTOP);
+    ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.Stopped(); })) << "did not stop";
+    terminal.Send("y");
+    terminal.Signal(SIGINT);
+    terminal.Signal(SIGCONT);
+    ExitStatus status = terminal.WaitExit(4000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_FALSE(status.Signalled);
+    EXPECT_EQ(status.Code, 255);
+    ExpectTerminalRestored(terminal);
+    EXPECT_TRUE(terminal.ScreenContains("^C")) << terminal.ScreenText();
+    FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char kept[32] = {};
+    const size_t got = std::fread(kept, 1, sizeof kept - 1, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(kept, got), "keep me");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 // --help prints the usage on standard output and ends with status 0 before
 // the terminal is touched.
 TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
@@ -194,7 +241,9 @@ TEST(Usage, HelpPrintsAndLeavesTheTerminalAlone) {
         EXPECT_EQ(status.Code, 0);
         std::string text = intoPipe ? terminal.Stdout() : terminal.ScreenText();
         for (const char* part :
-             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR"}) {
+             {"Usage:", "0 to 18", "Esc", "F1", "DOCREADER_LPT1", "ESCDELAY", "NO_COLOR",
+              // under the name it was started with, without the folder
+              "Usage: reader [COLOUR]", "       reader --help | --version"}) {
             EXPECT_NE(text.find(part), std::string::npos) << part << " missing:\n" << text;
         }
         EXPECT_EQ(terminal.Stderr(), "");

@@ -53,6 +53,16 @@ class StalledPrinter {
 
     bool Ready() const { return Ready_; }
     std::string Environment() const { return "DOCREADER_LPT1=" + Path_; }
+    // Everything the FIFO holds now: the printer takes bytes again.
+    std::string Take() {
+        std::string taken;
+        char chunk[4096];
+        ssize_t got;
+        while (Reader_ >= 0 && (got = read(Reader_, chunk, sizeof chunk)) > 0) {
+            taken.append(chunk, static_cast<size_t>(got));
+        }
+        return taken;
+    }
 
   private:
     std::string Dir_;
@@ -104,6 +114,30 @@ TEST(StalledPrinter, EscEndsTheJobAndTheReaderGoesOn) {
     ASSERT_TRUE(status.Finished);
     EXPECT_EQ(status.Code, 0);
     ExpectTerminalRestored(terminal);
+}
+
+// A printer that takes bytes again gets the rest of the job, which then ends
+// by itself.
+TEST(StalledPrinter, TheJobGoesOnOnceThePrinterTakesBytesAgain) {
+    StalledPrinter printer;
+    PtyTerminal terminal;
+    ASSERT_TRUE(StartStalledJob(terminal, printer));
+    std::string printed;
+    ASSERT_TRUE(WaitUntil(
+        terminal,
+        [&] {
+            printed += printer.Take();
+            return !terminal.ScreenContains("PRINTING");
+        },
+        10000))
+        << terminal.ScreenText();
+    printed += printer.Take();
+    EXPECT_NE(printed.find("Line 050\r\nLine 051\r\n"), std::string::npos);
+    EXPECT_NE(printed.find("Line 100\r\n"), std::string::npos);
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(2000);
+    ASSERT_TRUE(status.Finished);
+    EXPECT_EQ(status.Code, 0);
 }
 
 struct EndParam {

@@ -113,7 +113,8 @@ TEST(JobControl, CtrlZSuspendsUnderAShellAndIsHarmlessWithout) {
 }
 
 // A stop the reader cannot see (SIGSTOP) and the continue after it: the
-// terminal may have been changed meanwhile, so it is set up and redrawn.
+// terminal may have been changed meanwhile, so it is set up and redrawn; and
+// the end still gives it back as it was found before the reader started.
 TEST(JobControl, ContinueAfterAnUnseenStopRedraws) {
     PtyTerminal terminal;
     ASSERT_TRUE(StartFixture(terminal));
@@ -124,6 +125,10 @@ TEST(JobControl, ContinueAfterAnUnseenStopRedraws) {
     terminal.Signal(SIGCONT);
     ASSERT_TRUE(WaitUntil(terminal, [&] { return terminal.ScreenText() == page; }))
         << terminal.ScreenText();
+    terminal.Send("\x1b");
+    ExitStatus status = terminal.WaitExit(2000);
+    ASSERT_TRUE(status.Finished);
+    ExpectTerminalRestored(terminal);
 }
 
 TEST(EndingSignals, GiveTheTerminalBackFirst) {

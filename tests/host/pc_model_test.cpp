@@ -223,6 +223,31 @@ TEST(PcModelBios, CursorShapeAndPosition) {
     EXPECT_TRUE(PcModelCursorVisible());
 }
 
+// Each adapter's BIOS leaves its own underline cursor after a reset and after
+// a mode set: scan lines 11..12 of the monochrome cell, 6..7 of the others.
+TEST(PcModelBios, NormalCursorIsTheAdaptersUnderline) {
+    const struct {
+        AdapterKind Adapter;
+        uint8_t Mode;
+        uint16_t Shape;  // start line above end line, as AH=03h gives it in CX
+    } cases[] = {
+        {AdapterKind::Monochrome, 7, 0x0B0C},
+        {AdapterKind::Cga, 3, 0x0607},
+        {AdapterKind::Ega, 3, 0x0607},
+        {AdapterKind::Vga, 3, 0x0607},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AdapterName(c.Adapter));
+        PcModelReset(c.Adapter, 25);
+        EXPECT_EQ(Call({0x0300, 0x0000, 0, 0}).CX, c.Shape) << "after the reset";
+        EXPECT_TRUE(PcModelCursorVisible());
+        Call({0x0100, 0, 0x2000, 0});  // hidden
+        Call({MakeWord(0, c.Mode), 0, 0, 0});
+        EXPECT_EQ(Call({0x0300, 0x0000, 0, 0}).CX, c.Shape) << "after a mode set";
+        EXPECT_TRUE(PcModelCursorVisible());
+    }
+}
+
 // The retrace wait: reads until bit 0 clears (or bit 3 shows), then until it
 // sets. Returns the reads it took, or 0 when it never got through.
 int ReadsForOneRetraceWait() {
@@ -521,6 +546,18 @@ TEST(PcModelVideo, RowRunsAreCopiedAndFilledAsCellByCell) {
         uint16_t copied = c >= 5 && c <= 8 ? PcModelCell(c, 2) : 0x0720;
         EXPECT_EQ(PcModelCell(c, 3), copied) << "row 3, column " << int(c);
         EXPECT_EQ(PcModelCell(c, 4), c >= 79 ? 0x4F2A : 0x0720) << "row 4, column " << int(c);
+    }
+
+    // Row 205 runs past the end of the 32K RAM: its cells wrap one by one,
+    // as single stores do, the last column too.
+    PcModelFillRowCells(205, 1, 80, 0x1F41);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        EXPECT_EQ(PcModelCell(c, 205), 0x1F41) << "filled, column " << int(c);
+    }
+    PcModelCopyRowCells(2, 205, 70, 80);
+    for (uint8_t c = 1; c <= 80; ++c) {
+        EXPECT_EQ(PcModelCell(c, 205), c >= 70 ? PcModelCell(c, 2) : 0x1F41)
+            << "copied, column " << int(c);
     }
 }
 

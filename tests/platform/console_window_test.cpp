@@ -97,6 +97,46 @@ TEST_F(Console, SetWindowOutsideTheScreenIsIgnored) {
     EXPECT_EQ(PcModelCursorRow0(), 1);
 }
 
+TEST_F(Console, AOneColumnOrOneRowWindowIsAWindow) {
+    SetWindow(40, 3, 40, 6);
+    EXPECT_EQ(WindowBottomRow(), 6);
+    EXPECT_EQ(PcModelCursorColumn0(), 39);
+    EXPECT_EQ(PcModelCursorRow0(), 2);
+    // Each character fills the one column and the next goes below it.
+    WriteText("abc", 3);
+    EXPECT_EQ(Row(3, 40, 1) + Row(4, 40, 1) + Row(5, 40, 1), "abc");
+    EXPECT_EQ(Row(3, 39, 3), " a ");
+    EXPECT_EQ(CursorRow(), 4);
+
+    SetWindow(1, 10, 80, 10);
+    EXPECT_EQ(WindowBottomRow(), 10);
+    EXPECT_EQ(CursorRow(), 1);
+    EXPECT_EQ(PcModelCursorRow0(), 9);
+}
+
+// A cursor the BIOS left outside the window counts as standing at the
+// nearest window cell: text lands there, never outside.
+TEST_F(Console, TextFromACursorOutsideTheWindowLandsAtItsNearestCell) {
+    const struct {
+        const char* Where;
+        uint8_t Column0, Row0;  // the BIOS cursor
+        uint8_t Column, Row;    // where the text lands
+    } cases[] = {
+        {"above", 14, 0, 15, 6},  {"below", 14, 24, 15, 20}, {"left", 0, 9, 11, 10},
+        {"right", 59, 9, 40, 10}, {"top left", 0, 0, 11, 6}, {"bottom left", 0, 24, 11, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        ScriptReset(AdapterKind::Vga, 25);
+        ConsoleStartUp();
+        SetWindow(11, 6, 40, 20);
+        PcModelSetCursor0(c.Column0, c.Row0);
+        WriteText("x", 1);
+        EXPECT_EQ(Row(c.Row, c.Column, 1), "x");
+        EXPECT_EQ(PcModelCell(c.Column, c.Row) & 0xFF, 'x');
+    }
+}
+
 TEST_F(Console, MoveCursorIsWindowRelativeAndIgnoresPlacesOutside) {
     SetWindow(11, 6, 40, 20);  // 30 columns, 15 rows
     const struct {

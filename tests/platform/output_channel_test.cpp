@@ -10,6 +10,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -96,12 +98,22 @@ TEST(OutputTarget, PrinterBytesReachTheDeviceAtOnceFileBytesWaitInTheBuffer) {
     }
     OutputClose();
 
-    // The same FIFO opened as a file name: the bytes wait until close.
+    // The same FIFO opened as a file name: the bytes wait until close, or
+    // until a whole sector of 512 is there.
     ASSERT_TRUE(Open(folder.Path("fifo")));
     Write("held");
     EXPECT_EQ(reader.TakeWaiting(), "");
     OutputClose();
     EXPECT_EQ(reader.TakeWaiting(), "held");
+
+    ASSERT_TRUE(Open(folder.Path("fifo")));
+    const std::string sector(511, 's');
+    Write(sector.c_str());
+    EXPECT_EQ(reader.TakeWaiting(), "");
+    Write("tz");
+    EXPECT_EQ(reader.TakeWaiting(), sector + "t");
+    OutputClose();
+    EXPECT_EQ(reader.TakeWaiting(), "z");
 }
 
 TEST(OutputTarget, AFifoReaderSeesNoEndOfFileBetweenTheCheckAndTheJobsItTakes) {
@@ -197,12 +209,107 @@ TEST(OutputTarget, AWriteErrorIsKeptUntilReadAndReadingClearsIt) {
     OutputClose();
 }
 
+// An error the last job left unread (here the printer's last bytes, which
+// nothing examines) is not the next job's: a file job after it runs clean.
+TEST(OutputTarget, AnErrorLeftByOneJobIsNotCarriedIntoTheNext) {
+    ScratchFolder folder;
+    PrinterAt printer("/dev/full");
+    ASSERT_TRUE(OutputOpen("LPT1", 4));
+    Write("lost");
+    OutputClose();
+
+    const std::string path = folder.Path("next.txt");
+    ASSERT_TRUE(Open(path));
+    EXPECT_FALSE(OutputTakeError());
+    Write("kept");
+    EXPECT_FALSE(OutputTakeError());
+    OutputClose();
+    EXPECT_FALSE(OutputTakeError());
+    EXPECT_EQ(ReadWholeFile(path), "kept");
+}
+
+// Only the name LPT1 itself, in any case, is the printer: a name that merely
+// starts with it, or is shorter, is a file in the working folder.
+TEST(OutputTarget, OnlyTheNameLpt1IsThePrinter) {
+    ScratchFolder folder;
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.Path("").c_str()), 0);
+    const std::string printerPath = folder.Path("printer");
+    PrinterAt printer(printerPath);
+    struct Case {
+        const char* Name;
+        bool ToPrinter;
+    };
+    const Case cases[] = {
+        {"LPT1", true},   {"lpt1", true}, {"LpT1", true},  {"LPT1.TXT", false}, {"lpt1.txt", false},
+        {"lpt1x", false}, {"LPT", false}, {"LPT2", false}, {"xLPT1", false},
+    };
+    // The name is counted, not ended by a NUL: a longer text cut to four.
+    WriteWholeFile(printerPath, "");
+    ASSERT_TRUE(OutputOpen("LPT1.TXT", 4));
+    Write("cut");
+    OutputClose();
+    EXPECT_EQ(ReadWholeFile(printerPath), "cut");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteWholeFile(printerPath, "");
+        ASSERT_TRUE(Open(c.Name));
+        Write("job");
+        OutputClose();
+        EXPECT_EQ(ReadWholeFile(printerPath), c.ToPrinter ? "job" : "");
+        EXPECT_EQ(FileExists(folder.Path(c.Name)), !c.ToPrinter);
+        if (!c.ToPrinter) {
+            EXPECT_EQ(ReadWholeFile(folder.Path(c.Name)), "job");
+            unlink(folder.Path(c.Name).c_str());
+        }
+    }
+    ASSERT_EQ(chdir(here), 0);
+}
+
 TEST(OutputTarget, WritesWithoutAnOpenChannelFail) {
     PrinterAt printer("/nonexistent/printer");
     EXPECT_FALSE(OutputOpen("LPT1", 4));
     Write("lost");
     EXPECT_TRUE(OutputTakeError());
     OutputClose();
+
+    // Nor after the channel is closed: the file keeps what the job wrote.
+    ScratchFolder folder;
+    const std::string path = folder.Path("closed.txt");
+    ASSERT_TRUE(Open(path));
+    Write("job");
+    OutputClose();
+    Write("late");
+    EXPECT_TRUE(OutputTakeError());
+    OutputFlush();
+    OutputClose();
+    EXPECT_EQ(ReadWholeFile(path), "job");
+}
+
+// While a job runs, a FIFO whose reader goes (SIGPIPE) and a file past the
+// size limit (SIGXFSZ) are write errors; after it the signals act as before.
+void NoteSignal(int) {}
+
+TEST(OutputTarget, TheSignalsOfAWriteErrorAreIgnoredOnlyDuringTheJob) {
+    ScratchFolder folder;
+    const auto disposition = [](int signalNumber) {
+        struct sigaction now {};
+        sigaction(signalNumber, nullptr, &now);
+        return now.sa_handler;
+    };
+    for (int signalNumber : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(signalNumber);
+        struct sigaction mine {};
+        struct sigaction before {};
+        mine.sa_handler = NoteSignal;
+        sigaction(signalNumber, &mine, &before);
+        ASSERT_TRUE(Open(folder.Path("job")));
+        EXPECT_EQ(disposition(signalNumber), SIG_IGN);
+        OutputClose();
+        EXPECT_EQ(disposition(signalNumber), NoteSignal);
+        sigaction(signalNumber, &before, nullptr);
+    }
 }
 
 TEST(OutputTarget, EveryWriteCountsAsOutputActivity) {
@@ -253,6 +360,17 @@ TEST(PrinterPort, StatusFollowsWhatStandsAtThePrinterPath) {
         PrinterAt printer(folder.Path("readonly"));
         EXPECT_FALSE(PrinterReady());
     }));
+}
+
+TEST(PrinterPort, ThePathIsTheDefaultDeviceUnlessOneIsNamed) {
+    unsetenv("DOCREADER_LPT1");
+    EXPECT_STREQ(PrinterDevicePath(), "/dev/lp0");
+    {
+        PrinterAt empty("");
+        EXPECT_STREQ(PrinterDevicePath(), "/dev/lp0");
+    }
+    PrinterAt named("/tmp/some-printer");
+    EXPECT_STREQ(PrinterDevicePath(), "/tmp/some-printer");
 }
 
 TEST(PrinterPort, OnlyLpt1IsWired) {

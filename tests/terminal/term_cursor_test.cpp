@@ -76,7 +76,7 @@ TEST(CursorMoveLength, IsTheLengthOfTheMoveSent) {
         Capabilities caps = CapsFor(kind);
         for (int fromRow : {-1, 0, 3, 8, 120}) {
             for (int fromColumn : {-1, 0, 4, 9, 99}) {
-                for (int row : {0, 3, 4, 7, 12, 120}) {
+                for (int row : {0, 3, 4, 7, 8, 9, 12, 98, 99, 120}) {
                     for (int column : {0, 1, 4, 5, 8, 9, 10, 79, 99}) {
                         std::string bytes = CursorMove(caps, fromRow, fromColumn, row, column);
                         ASSERT_EQ(CursorMoveLength(caps, fromRow, fromColumn, row, column),

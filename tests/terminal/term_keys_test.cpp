@@ -151,6 +151,8 @@ const KeyCase KeyCases[] = {
     {"xterm", "old SS3 modifier form", "\x1bO2R", Ext(0x56)},
     {"xterm", "modifyOtherKeys Alt-d", "\x1b[27;3;100~", Ext(0x20)},
     {"xterm", "modifyOtherKeys Ctrl-DEL has no key", "\x1b[27;5;127~", None},
+    {"xterm", "modifyOtherKeys with an empty modifier is unmodified", "\x1b[27;;97~", Char('a')},
+    {"xterm", "an empty modifier is none", "\x1b[5;~", Ext(0x49)},
     {"xterm", "keypad Enter", "\x1bOM", Char(13)},
     {"xterm", "keypad 0", "\x1bOp", Char('0')},
     {"xterm", "keypad 7", "\x1bOw", Char('7')},
@@ -179,10 +181,13 @@ const KeyCase KeyCases[] = {
     {"rxvt", "End", "\x1b[8~", Ext(0x4F)},
     {"rxvt", "Ctrl-PgUp", "\x1b[5^", Ext(0x84)},
     {"rxvt", "Ctrl-PgDn", "\x1b[6^", Ext(0x76)},
+    {"rxvt", "Ctrl-PgUp with an empty modifier keeps its Ctrl", "\x1b[5;^", Ext(0x84)},
     {"rxvt", "Ctrl-Up: no key on a PC", "\x1bOa", None},
     {"rxvt", "Shift-Down", "\x1b[b", Ext(0x50)},
     {"rxvt", "Alt-Up comes as Up", "\x1b\x1b[A", Ext(0x48)},
     {"rxvt", "Alt-F1 comes as F1", "\x1b\x1b[11~", Ext(0x3B)},
+    {"rxvt", "Alt-F1 in the SS3 form comes as F1", "\x1b\x1bOP", Ext(0x3B)},
+    {"rxvt", "Alt-Up in application mode comes as Up", "\x1b\x1bOA", Ext(0x48)},
     {"rxvt", "Shift-Del", "\x1b[3$", Ext(0x53)},
     {"rxvt", "Shift-Ins then a", "\x1b[2$a", Chars{0, 0x52, 'a'}},
     // UTF-8 input: characters of code page 437 become their byte.
@@ -191,6 +196,11 @@ const KeyCase KeyCases[] = {
     {"utf-8", "pound sign", "\xc2\xa3", Char(0x9C)},
     {"utf-8", "euro sign has no byte", "\xe2\x82\xac", None},
     {"utf-8", "emoji has no byte", "\xf0\x9f\x98\x80", None},
+    // The glyphs code page 437 shows for control bytes are not those bytes:
+    // a pasted arrow is no Esc, a smiley no Ctrl-A.
+    {"utf-8", "left arrow is not Esc", "\xe2\x86\x90", None},
+    {"utf-8", "white smiley is not Ctrl-A", "\xe2\x98\xba", None},
+    {"utf-8", "house is not DEL", "\xe2\x8c\x82", None},
     {"utf-8", "overlong slash", "\xc0\xaf", None},
     {"utf-8", "overlong e acute", "\xe0\x83\xa9", None},
     {"utf-8", "surrogate", "\xed\xa0\x80", None},
@@ -228,6 +238,8 @@ TEST(KeyDecoder, KeysInOneReadComeOutInOrder) {
 TEST(KeyDecoder, LatinOneInputWhereTheLocaleIsNotUtf8) {
     EXPECT_EQ(Decode("\xe9", false), Char(0x82));
     EXPECT_EQ(Decode("\xa4", false), None);  // the currency sign has no byte
+    // The pilcrow and the section sign are glyphs of control bytes 14h, 15h.
+    EXPECT_EQ(Decode("\xb6\xa7", false), None);
 }
 
 // The escape timeout, fed bytes and times.

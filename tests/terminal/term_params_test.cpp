@@ -39,6 +39,10 @@ const ParamsCase ParamsCases[] = {
     {"arithmetic and comparison", "%p1%p2%*%{3}%-%d,%p1%p2%>%d", {4, 5}, "17,0"},
     {"division and remainder by zero give 0", "%p1%{0}%/%d%p1%{0}%m%d", {9}, "00"},
     {"variables", "%p1%Pa%ga%ga%+%d", {21}, "42"},
+    {"upper-case variables are apart from lower-case ones",
+     "%{1}%PA%{2}%Pz%{3}%PZ%gA%d%gz%d%gZ%d",
+     {},
+     "123"},
     {"a character constant", "%'A'%p1%+%c", {2}, "C"},
     {"%c of 0 sends 200 octal", "%p1%c", {0}, "\x80"},
     {"printf widths and forms", "%p1%03d|%p1%x|%p1%:-4d|", {10}, "010|a|10  |"},
@@ -63,6 +67,8 @@ TEST(Filled, LeavesPaddingOutAndGivesNothingForAMissingString) {
     EXPECT_EQ(Filled("\x1b[%p1%dX$<5>", 12), "\x1b[12X");
     EXPECT_EQ(Filled("$<2/>\x1b[K", 0), "\x1b[K");
     EXPECT_EQ(Filled("", 3, 4), "");
+    // The parameters past the two given are 0.
+    EXPECT_EQ(Filled("\x1b[%p3%d;%p9%dm$<1>", 5, 6), "\x1b[0;0m");
     // A padding mark left open ends the string there.
     EXPECT_EQ(WithoutPadding("\x1b[K$<5"), "\x1b[K");
 }
@@ -81,6 +87,22 @@ TEST(Filled, KeptStringsBelongToTheirCapabilityAndParameters) {
                 ASSERT_EQ(Filled(rowFirst, row, column), "\x1b[" + r + ";" + c + "H");
                 ASSERT_EQ(Filled(columnFirst, row, column), "\x1b[" + c + ";" + r + "H");
                 ASSERT_EQ(Filled(rowFirst, column, row), "\x1b[" + c + ";" + r + "H");
+            }
+        }
+    }
+}
+
+// Strings the evaluator fills (padding makes csr one of them) are kept too:
+// a region asked for with one top and more bottoms than strings are kept
+// never gets the string of another bottom back.
+TEST(Filled, KeptEvaluatedStringsBelongToBothParameters) {
+    const char* paddedCsr = "\x1b[%i%p1%d;%p2%dr$<2>";
+    for (int round = 0; round < 2; ++round) {
+        for (long top : {0L, 23L}) {
+            for (long bottom = 0; bottom < 2000; ++bottom) {
+                ASSERT_EQ(Filled(paddedCsr, top, bottom), "\x1b[" + std::to_string(top + 1) + ";" +
+                                                              std::to_string(bottom + 1) + "r")
+                    << top << "," << bottom;
             }
         }
     }

@@ -123,6 +123,10 @@ const PenCase PenCases[] = {
      Colours(7, 0), "\x1b(B\x1b(B\x1b[0m\x1b[37m\x1b[40m"},
     {"sgr sets the attributes at once", Kind::Xterm, -1, PlainPen | PenUnderline | PenReverse,
      "\x1b(B\x1b[0;4;7m"},
+    {"between two line-drawing pens: the colour alone", Kind::Xterm, Colours(7, 0, PenLineDrawing),
+     Colours(15, 0, PenLineDrawing), "\x1b[97m"},
+    {"between two line-drawing pens with SI and SO", Kind::Tmux, Colours(7, 4, PenLineDrawing),
+     Colours(7, 0, PenLineDrawing), "\x1b[40m"},
 };
 
 class PenChanges : public ::testing::TestWithParam<PenCase> {};
@@ -133,5 +137,17 @@ TEST_P(PenChanges, SendOnlyWhatDiffers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, PenChanges, ::testing::ValuesIn(PenCases), CaseName<PenCase>);
+
+// The sgr strings are kept between pen changes; a terminal description
+// changed meanwhile (another entry, or TERM read again) gets its own.
+TEST(PenChange, KeptSgrStringsBelongToTheirTerminal) {
+    const Capabilities xterm = CapsFor(Kind::Xterm);
+    const Capabilities tmux = CapsFor(Kind::Tmux);
+    const Pen underlined = PlainPen | PenUnderline;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(PenChange(xterm, -1, underlined), "\x1b(B\x1b[0;4m");
+        EXPECT_EQ(PenChange(tmux, -1, underlined), "\x1b[0;4m\x0f");
+    }
+}
 
 }  // namespace

@@ -239,6 +239,15 @@ TEST_F(FindTest, RepeatFindsTheNextMatch) {
     RunKeys();
     EXPECT_EQ(NotFoundShown(), 2);
     ExpectHighlight(3, 4, "ab");
+
+    // A one-character match ends where it starts: R goes on past it.
+    LoadDocument("xaxa\r");
+    Start();
+    PcModelSetLogging(true);
+    Find("a");
+    ScriptKey('r');
+    RunKeys();
+    ExpectHighlight(2, 4, "a");
 }
 
 TEST_F(FindTest, NewFindStartsAtTheBodyAgain) {

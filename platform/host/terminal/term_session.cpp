@@ -234,6 +234,10 @@ void Emit(const std::string& bytes) {
     TermOutputAppend(Front.Screen.Out, bytes);
 }
 
+void EmitRestoreSequence() {
+    Emit(RestoreSequence(false));
+}
+
 void RestoreTerminal() {
     if (!Front.ScreenUp) {
         return;

@@ -113,5 +113,8 @@ bool ScreenTakesFrame();
 // The presenter's bytes sent to the terminal; bytes appended to them.
 void Flush();
 void Emit(const std::string& bytes);
+// The bytes that give the terminal back, appended to the presenter's: the
+// screen stays up as far as the reader knows.
+void EmitRestoreSequence();
 
 }  // namespace terminal

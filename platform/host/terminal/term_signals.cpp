@@ -229,6 +229,11 @@ void TakeSignals() {
         ContinuePending = 0;
         if (Front.ScreenUp) {
             SetRawModes();
+            // The terminal was never given back: entering the alternate
+            // screen again would save the reader's pen and cursor over the
+            // user's, and leaving it at the end would hand them to the shell.
+            // Leaving it first brings the user's back to be saved anew.
+            EmitRestoreSequence();
             Emit(Front.Caps.Smcup);
             Emit(Front.Caps.Rmkx);
             ResizePending = 1;

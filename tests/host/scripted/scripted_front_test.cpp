@@ -8,6 +8,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/host/front.h"
+#include "platform/host/host_process.h"
 #include "platform/host/scripted/scripted_front.h"
 #include "platform/process.h"
 
@@ -196,6 +197,20 @@ TEST_F(ScriptedFront, CommandLineParameters) {
     EXPECT_EQ(ParamStr(4, buffer), 0);
     uint8_t nameLength = ParamStr(0, buffer);
     EXPECT_EQ(std::string(buffer, nameLength), "docreader");
+
+    // A program started with no argv at all still has its name and no
+    // parameters; a null entry is an empty one.
+    SetCommandLine(0, nullptr);
+    EXPECT_EQ(ParamCount(), 0);
+    nameLength = ParamStr(0, buffer);
+    EXPECT_EQ(std::string(buffer, nameLength), "docreader");
+    EXPECT_EQ(ParamStr(1, buffer), 0);
+    const char* withNull[] = {"reader", nullptr, "5"};
+    SetCommandLine(3, withNull);
+    EXPECT_EQ(ParamCount(), 2);
+    EXPECT_EQ(ParamStr(1, buffer), 0);
+    ASSERT_EQ(ParamStr(2, buffer), 1);
+    EXPECT_EQ(buffer[0], '5');
 }
 
 TEST_F(ScriptedFront, ResetStartsAfresh) {
