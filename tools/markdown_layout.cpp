@@ -518,11 +518,10 @@ class Layout {
         return widths;
     }
 
-    void Table(const MdBlock& table) {
-        Out_.Gap();
-        std::vector<std::vector<Cell>> rows;
-        std::vector<unsigned> sources;
-        std::vector<bool> header;
+    // The cells of a table's rows with their natural widths, each row's source
+    // line and whether it is a header row; the number of columns.
+    size_t TableCells(const MdBlock& table, std::vector<std::vector<Cell>>& rows,
+                      std::vector<unsigned>& sources, std::vector<bool>& header) {
         size_t columns = 0;
         for (const MdBlock& row : table.Children) {
             rows.emplace_back();
@@ -539,6 +538,15 @@ class Layout {
             }
             columns = std::max(columns, rows.back().size());
         }
+        return columns;
+    }
+
+    void Table(const MdBlock& table) {
+        Out_.Gap();
+        std::vector<std::vector<Cell>> rows;
+        std::vector<unsigned> sources;
+        std::vector<bool> header;
+        const size_t columns = TableCells(table, rows, sources, header);
         const unsigned overhead = static_cast<unsigned>(3 * columns + 1);
         if (columns == 0) {
             return;
